@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace pilvo::FileSystem {
+
+bool exists(const QString& path);
+bool isDirectory(const QString& path);
+
+/// The name the file viewer shows for `path`: its last component.
+QString displayName(const QString& path);
+
+/// `path` with its symbolic links resolved and "." and ".." removed; the standardised path when
+/// nothing is there to resolve.
+QString resolvedStandardPath(const QString& path);
+
+/// `path` with "." and "..", repeated and trailing slashes removed; links are not resolved.
+QString standardPath(const QString& path);
+
+QString homeDirectory();
+
+/// "$HOME/Library/Application Support".
+QString applicationSupportDirectory();
+
+/// The user's Downloads folder, when the home has one.
+std::optional<QString> downloadsDirectory();
+
+} // namespace pilvo::FileSystem

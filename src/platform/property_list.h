@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+namespace pilvo::PropertyList {
+
+// Property-list values are held in QVariant with exactly these types: bool, qlonglong, double,
+// QString, QByteArray (data), QDateTime (date), QVariantList (array) and QVariantMap (dictionary).
+
+/// Serialises a value as a binary property list (version 1.0). Throws `Error` for a value of
+/// another type.
+QByteArray encodeBinary(const QVariant& value);
+
+/// Serialises a value as an XML property list.
+QByteArray encodeXML(const QVariant& value);
+
+/// Reads a property list in any format (binary, XML). Throws `Error` when the bytes are not one.
+QVariant decode(const QByteArray& bytes);
+
+/// True when `value` holds one of the property-list types above (recursively).
+bool isPropertyListValue(const QVariant& value);
+
+} // namespace pilvo::PropertyList

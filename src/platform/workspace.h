@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/notification_center.h"
+#include "platform/image.h"
+#include "platform/running_application.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace pilvo {
+
+/// The user's workspace: the running applications, their notifications and file icons.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    /// The running applications of this user, in a stable order (by launch).
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+
+    /// The running applications with `bundleIdentifier`. For the program's own identifier these
+    /// are the program's running instances, recovery modes excluded.
+    virtual std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) = 0;
+
+    /// Where the workspace posts the notifications named below, on the main thread.
+    virtual NotificationCenter& notificationCenter() = 0;
+
+    /// The path of an application bundle with `bundleIdentifier`, or none.
+    virtual std::optional<QString> urlForApplication(const QString& bundleIdentifier) = 0;
+
+    /// The icon the workspace shows for the file at `path` (a generic one when nothing is
+    /// there), `pixelSize` pixels square. The same handle for the same path and size.
+    virtual ImageRef iconForFile(const QString& path, int pixelSize) = 0;
+
+    static inline const QString didLaunchApplication = QStringLiteral("WorkspaceDidLaunchApplication");
+    static inline const QString didTerminateApplication = QStringLiteral("WorkspaceDidTerminateApplication");
+    static inline const QString didActivateApplication = QStringLiteral("WorkspaceDidActivateApplication");
+    static inline const QString didHideApplication = QStringLiteral("WorkspaceDidHideApplication");
+    static inline const QString didUnhideApplication = QStringLiteral("WorkspaceDidUnhideApplication");
+    static inline const QString didWake = QStringLiteral("WorkspaceDidWake");
+    static inline const QString didMount = QStringLiteral("WorkspaceDidMount");
+    static inline const QString didUnmount = QStringLiteral("WorkspaceDidUnmount");
+
+    /// userInfo key of the application notifications: the process id (qlonglong).
+    static inline const QString processIdentifierKey = QStringLiteral("processIdentifier");
+};
+
+} // namespace pilvo
