@@ -35,8 +35,9 @@ start_virtual_display() {
   export DISPLAY=":$(tr -d '\n' <"$fd_file")"
   wait_for xdpyinfo
 
-  xrandr --setmonitor PILVO-LEFT 1920/508x1080/286+0+0 none
-  xrandr --setmonitor PILVO-RIGHT 1920/508x1080/286+1920+0 none
+  # The left monitor takes over the output, so the whole-screen monitor goes away.
+  xrandr --setmonitor PILVO-LEFT 1920/508x1080/286+0+0 screen >/dev/null
+  xrandr --setmonitor PILVO-RIGHT 1920/508x1080/286+1920+0 none >/dev/null
 
   openbox --sm-disable >"$log_dir/openbox.log" 2>&1 &
   virtual_display_pids+=($!)
