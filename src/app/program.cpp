@@ -1,0 +1,36 @@
+#include "app/program.h"
+
+#include "app/app_delegate.h"
+#include "platform/linux/host_platform.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace pilvo {
+
+namespace {
+
+// Without any display the dock still runs, headless, on Qt's offscreen platform.
+void chooseOffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+} // namespace
+
+int runDock(int argc, char** argv) {
+    chooseOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pilvo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Platform::install(makeHostPlatform());
+
+    AppDelegate delegate;
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return QApplication::exec();
+}
+
+} // namespace pilvo
