@@ -1,9 +1,12 @@
 #include "app/app_delegate.h"
 
+#include "app/host_system_dock_services.h"
 #include "app/single_instance.h"
 #include "core/error.h"
+#include "core/integration_error.h"
 #include "model/dock_preferences.h"
 #include "platform/platform.h"
+#include "windows/window_manager.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,7 +16,9 @@ namespace pilvo {
 
 AppDelegate::AppDelegate()
     : logger_(programSubsystem, QStringLiteral("lifecycle")),
-      model_(std::make_unique<DockModel>(DockModel::standardDependencies())) {
+      model_(std::make_unique<DockModel>(DockModel::standardDependencies())),
+      integration_(hostSystemDockServices(Platform::current().process->executablePath())),
+      windowAvoidance_(std::make_unique<DockWindowAvoidance>()) {
     const UserDefaults& defaults = DockPreferences::shared().defaults();
     alwaysEmptyTrashIcon_ = defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
     dockAppearance_ = DockPreferences::shared().dockAppearance();
@@ -44,16 +49,34 @@ void AppDelegate::applicationDidFinishLaunching() {
             }
         }));
 
+    replaceSystemDock();
+    updateWindowAvoidance();
+    startWindowScan();
+
     installTerminationSignals();
     logger_.info(readyLine());
 }
 
 QString AppDelegate::readyLine() const {
     const int displays = 0;
-    const bool systemDockReplaced = false;
     return QStringLiteral("Pilvo ready. Displays: %1, native Dock replaced: %2")
         .arg(displays)
-        .arg(systemDockReplaced ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(integration_.isEnabled() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// On failure the system Dock stays visible, the setting is cleared (without the preference
+// callback) and the launch goes on.
+void AppDelegate::replaceSystemDock() {
+    UserDefaults& defaults = DockPreferences::shared().defaults();
+    if (!defaults.boolValue(PreferenceKey::replaceSystemDock) || integration_.isEnabled()) {
+        return;
+    }
+    try {
+        integration_.enable();
+    } catch (const Error& error) {
+        defaults.setValue(PreferenceKey::replaceSystemDock, false);
+        showErrorAlert(error);
+    }
 }
 
 void AppDelegate::installTerminationSignals() {
@@ -69,6 +92,42 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     terminated_ = true;
+    windowAvoidance_->stop();
+    windowTimer_.stop();
+    try {
+        integration_.restore();
+    } catch (const Error& error) {
+        logger_.error(QStringLiteral("Restore failed: %1").arg(error.message()));
+    }
+}
+
+void AppDelegate::startWindowScan() {
+    windowTimer_.setInterval(windowScanIntervalMilliseconds);
+    connect(&windowTimer_, &QTimer::timeout, this, [this] {
+        WindowManager::shared().scan([weakSelf = QPointer(this)](std::vector<DockWindow> windows) {
+            if (weakSelf) {
+                weakSelf->minimizedWindowsFound(std::move(windows));
+            }
+        });
+    });
+    windowTimer_.start();
+}
+
+// Only a changed list of window ids counts; a new title under the same ids is no change.
+void AppDelegate::minimizedWindowsFound(std::vector<DockWindow> windows) {
+    const auto sameIDs = std::ranges::equal(windows, minimized_, {}, &DockWindow::id, &DockWindow::id);
+    if (sameIDs) {
+        return;
+    }
+    minimized_ = std::move(windows);
+    updateWindowAvoidance();
+}
+
+void AppDelegate::updateWindowAvoidance() {
+    const UserDefaults& defaults = DockPreferences::shared().defaults();
+    const bool enabled = defaults.boolValue(PreferenceKey::keepWindowsAboveDock) &&
+                         !defaults.boolValue(PreferenceKey::autoHide);
+    windowAvoidance_->update({}, enabled);
 }
 
 void AppDelegate::preferencesChanged() {
@@ -87,10 +146,17 @@ void AppDelegate::preferencesChanged() {
         alwaysEmptyTrashIcon_ = alwaysEmpty;
         model_->refresh();
     }
+    updateWindowAvoidance();
+}
+
+void AppDelegate::showErrorAlert(const Error& error) {
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Pilvo"), error.message(), QMessageBox::Ok);
+    alert.activateWindow();
+    alert.exec();
 }
 
 void AppDelegate::integrationError(const Notification& notification) {
-    const auto message = notification.userInfo.constFind(QStringLiteral("message"));
+    const auto message = notification.userInfo.constFind(integrationErrorMessageKey);
     if (message == notification.userInfo.constEnd() || message->typeId() != QMetaType::QString) {
         return;
     }

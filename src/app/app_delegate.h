@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/termination_signals.h"
+#include "core/error.h"
 #include "core/logger.h"
 #include "core/notification_center.h"
 #include "model/dock_appearance.h"
 #include "model/dock_model.h"
+#include "system_dock/system_dock_integration.h"
+#include "windows/dock_window.h"
+#include "windows/dock_window_avoidance.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -17,8 +22,9 @@ namespace pilvo {
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    /// Runs before the event loop: creates the model and caches the settings the preference
-    /// handler compares against.
+    /// Runs before the event loop: creates the model, the system Dock integration (which repairs
+    /// what a crashed run left behind) and the window-avoidance controller, and caches the settings
+    /// the preference handler compares against.
     AppDelegate();
     ~AppDelegate() override;
 
@@ -30,18 +36,31 @@ public:
 
     DockModel& model() { return *model_; }
 
+    /// Other applications' minimised windows, as the last scan found them.
+    const std::vector<DockWindow>& minimized() const { return minimized_; }
+
+    /// Hands the window-avoidance controller the bands to keep clear and whether to keep them.
+    void updateWindowAvoidance();
+
     /// The readiness line logged at the end of the launch sequence.
     QString readyLine() const;
 
-    static inline const QString integrationErrorNotification = QStringLiteral("PilvoIntegrationError");
-
 private:
+    void replaceSystemDock();
+    static void showErrorAlert(const Error& error);
     void preferencesChanged();
     void integrationError(const Notification& notification);
     void installTerminationSignals();
+    static constexpr int windowScanIntervalMilliseconds = 2000;
+    void startWindowScan();
+    void minimizedWindowsFound(std::vector<DockWindow> windows);
 
     Logger logger_;
     std::unique_ptr<DockModel> model_;
+    SystemDockIntegration integration_;
+    std::unique_ptr<DockWindowAvoidance> windowAvoidance_;
+    QTimer windowTimer_;
+    std::vector<DockWindow> minimized_;
     std::vector<NotificationCenter::Observation> observations_;
     std::unique_ptr<TerminationSignals> signalSources_;
     bool alwaysEmptyTrashIcon_ = false;

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/app_delegate.h"
+#include "app/host_window_control.h"
 #include "platform/linux/host_platform.h"
 #include "platform/platform.h"
 
@@ -27,6 +28,7 @@ int runDock(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
     Platform::install(makeHostPlatform());
+    installHostWindowControl();
 
     AppDelegate delegate;
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

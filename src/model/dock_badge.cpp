@@ -27,7 +27,9 @@ bool isLongerThan(const QString& text, int count) {
     return offset >= 0 && offset < text.size();
 }
 
-QString graphemePrefix(const QString& text, int count) { return text.left(graphemeOffset(text, count)); }
+QString graphemePrefix(const QString& text, int count) {
+    return text.left(graphemeOffset(text, count));
+}
 
 bool isSignedDecimal(const QString& text) {
     const qsizetype digitsStart = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;

@@ -1,7 +1,9 @@
 #include "model/dock_model.h"
 
 #include "core/main_thread.h"
+#include "model/dock_badge.h"
 #include "model/dock_preferences.h"
+#include "model/folder_access_store.h"
 #include "platform/bundle.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -15,9 +17,14 @@ namespace {
 
 const QStringList& observedNotifications() {
     static const QStringList names{
-        Workspace::didLaunchApplication, Workspace::didTerminateApplication, Workspace::didActivateApplication,
-        Workspace::didHideApplication,   Workspace::didUnhideApplication,    Workspace::didWake,
-        Workspace::didMount,             Workspace::didUnmount,
+        Workspace::didLaunchApplication,
+        Workspace::didTerminateApplication,
+        Workspace::didActivateApplication,
+        Workspace::didHideApplication,
+        Workspace::didUnhideApplication,
+        Workspace::didWake,
+        Workspace::didMount,
+        Workspace::didUnmount,
     };
     return names;
 }
@@ -71,15 +78,27 @@ DockModel::Dependencies DockModel::standardDependencies() {
     dependencies.darkTrashProvider = [&preferences, appearance = platform.appearance] {
         return isDark(preferences.dockAppearance(), appearance->effectiveAppearance());
     };
+    dependencies.preferences = platform.preferences.get();
+    dependencies.appearance = platform.appearance.get();
+    dependencies.folderAccess = &FolderAccessStore::shared();
+    dependencies.badgeSettingsProvider = [preferenceService = platform.preferences] {
+        return DockBadgeSettings::read(*preferenceService);
+    };
+    if (const std::shared_ptr<BadgeLabelSource> labels = platform.badgeLabels) {
+        dependencies.badgeLabelProvider = [labels](pid_t pid) { return labels->label(pid); };
+    }
     return dependencies;
 }
 
-DockModel::DockModel(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
+DockModel::DockModel(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)),
+      appArtwork_(dependencies_.preferences, dependencies_.appearance) {
     assert(dependencies_.defaults && dependencies_.workspace && dependencies_.process);
+    loadPins();
     NotificationCenter& center = dependencies_.workspace->notificationCenter();
     for (const QString& name : observedNotifications()) {
-        observations_.push_back(
-            center.observe(name, [this](const Notification& notification) { workspaceChanged(notification); }));
+        observations_.push_back(center.observe(
+            name, [this](const Notification& notification) { workspaceChanged(notification); }));
     }
     refresh();
     refreshTimer_.setInterval(refreshIntervalMilliseconds);
@@ -107,8 +126,15 @@ void DockModel::clearPathCaches() {
 }
 
 void DockModel::refresh() {
+    badgePermissions_ = dependencies_.badgeSettingsProvider ? dependencies_.badgeSettingsProvider()
+                                                            : DockBadgeSettings::Permissions{};
     collectRunningApplications();
     std::vector<DockItem> items = buildItems();
+    QSet<QString> ids;
+    for (const DockItem& item : items) {
+        ids.insert(item.id);
+    }
+    appArtwork_.retain(ids);
     std::vector<ItemState> state = snapshot(items);
     items_ = std::move(items);
     if (state != lastState_) {
@@ -127,7 +153,8 @@ void DockModel::collectRunningApplications() {
     const pid_t ownProcess = dependencies_.process->processIdentifier();
     for (const RunningApplication& application : dependencies_.workspace->runningApplications()) {
         const bool isFinder = application.bundleIdentifier == finderID;
-        if (application.isTerminated || (application.activationPolicy != ActivationPolicy::regular && !isFinder) ||
+        if (application.isTerminated ||
+            (application.activationPolicy != ActivationPolicy::regular && !isFinder) ||
             application.processIdentifier == ownProcess || !application.bundleURL) {
             continue;
         }
@@ -281,26 +308,45 @@ void DockModel::attachApplication(DockItem& item) {
     if (const auto running = runningByID_.constFind(item.id); running != runningByID_.constEnd()) {
         item.runningApplication = *running;
     } else if (bundleID) {
-        if (const auto byBundle = runningByBundleID_.constFind(*bundleID); byBundle != runningByBundleID_.constEnd()) {
+        if (const auto byBundle = runningByBundleID_.constFind(*bundleID);
+            byBundle != runningByBundleID_.constEnd()) {
             item.runningApplication = *byBundle;
         }
     }
-    if (item.runningApplication && item.runningApplication->icon) {
-        item.icon = item.runningApplication->icon;
+    if (item.runningApplication) {
+        item.badge = badge(*item.runningApplication, bundleID);
     }
+    ImageRef candidate = appArtwork_.selectedIcon(item.url, bundleID);
+    if (!candidate && item.runningApplication) {
+        candidate = item.runningApplication->icon;
+    }
+    // The stable image keeps the icon's identity, and so the snapshot, while its pixels stay.
+    item.icon = appArtwork_.stableImage(candidate ? candidate : item.icon, item.id);
     if (bundleID == QStringLiteral("com.apple.iCal") &&
         dependencies_.defaults->boolValue(PreferenceKey::liveCalendarIcon)) {
-        ImageRef calendar = dependencies_.calendarIconProvider ? dependencies_.calendarIconProvider() : nullptr;
+        ImageRef calendar =
+            dependencies_.calendarIconProvider ? dependencies_.calendarIconProvider() : nullptr;
         item.icon = calendar ? calendar : plainIcon(item.url, item.id);
     }
 }
 
+// An application missing from the permissions may show its badge.
+std::optional<QString> DockModel::badge(const RunningApplication& application,
+                                        const std::optional<QString>& bundleID) const {
+    if (!dependencies_.badgeLabelProvider || !badgePermissions_.value(bundleID.value_or(QString()), true)) {
+        return std::nullopt;
+    }
+    return DockBadge::label(dependencies_.badgeLabelProvider(application.processIdentifier));
+}
+
 DockItem DockModel::makeTrashItem() {
-    const TrashState state = dependencies_.trashStateProvider ? dependencies_.trashStateProvider() : TrashState::unknown;
+    const TrashState state =
+        dependencies_.trashStateProvider ? dependencies_.trashStateProvider() : TrashState::unknown;
     if (state != TrashState::unknown) {
         lastKnownTrashFull_ = state == TrashState::full;
     }
-    const bool alwaysEmpty = dependencies_.alwaysEmptyTrashProvider && dependencies_.alwaysEmptyTrashProvider();
+    const bool alwaysEmpty =
+        dependencies_.alwaysEmptyTrashProvider && dependencies_.alwaysEmptyTrashProvider();
     const bool dark = dependencies_.darkTrashProvider && dependencies_.darkTrashProvider();
 
     DockItem item;
@@ -322,18 +368,19 @@ ImageRef DockModel::trashImage(bool fullLook, bool dark) {
     }
     ImageRef image;
     if (dark) {
-        image = readImage(QStringLiteral("/System/Library/CoreServices/Dock.app/Contents/Resources/") +
-                          (fullLook ? QStringLiteral("s-trashfull2@2x") : QStringLiteral("s-trashempty2@2x")) +
-                          QStringLiteral(".png"));
+        image =
+            readImage(QStringLiteral("/System/Library/CoreServices/Dock.app/Contents/Resources/") +
+                      (fullLook ? QStringLiteral("s-trashfull2@2x") : QStringLiteral("s-trashempty2@2x")) +
+                      QStringLiteral(".png"));
     }
     if (!image) {
         image =
-            readImage(QStringLiteral("/System/Library/CoreServices/CoreTypes.bundle/Contents/Resources/") + name +
-                      QStringLiteral(".icns"));
+            readImage(QStringLiteral("/System/Library/CoreServices/CoreTypes.bundle/Contents/Resources/") +
+                      name + QStringLiteral(".icns"));
     }
     if (!image) {
-        image = dependencies_.workspace->iconForFile(QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash")),
-                                                     plainIconPixels);
+        image = dependencies_.workspace->iconForFile(
+            QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash")), plainIconPixels);
     }
     iconCache_.insert(key, image);
     return image;

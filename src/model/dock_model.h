@@ -1,8 +1,14 @@
 #pragma once
 
 #include "core/notification_center.h"
+#include "model/app_artwork.h"
+#include "model/dock_badge_settings.h"
 #include "model/dock_item.h"
+#include "model/pin.h"
+#include "model/pin_list.h"
 #include "model/trash_state.h"
+#include "platform/appearance.h"
+#include "platform/preference_domain.h"
 #include "platform/process_info.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
@@ -10,11 +16,15 @@
 #include <QHash>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace pilvo {
+
+class FolderAccessStore;
 
 /// The dock's item list: Finder, the pinned applications, the running applications that are not
 /// pinned, the pinned folders and files and the Trash, in that order. Rebuilt on a timer, on
@@ -29,8 +39,21 @@ public:
         std::function<TrashState()> trashStateProvider;
         std::function<bool()> alwaysEmptyTrashProvider;
         std::function<bool()> darkTrashProvider;
+        /// The raw badge label an application publishes; unset: no application has one.
+        std::function<std::optional<QString>(pid_t)> badgeLabelProvider;
+        /// Per-bundle-identifier badge permissions; unset: every application may show badges.
+        std::function<DockBadgeSettings::Permissions()> badgeSettingsProvider;
         /// Today's Calendar icon; unset or null when it cannot be drawn.
         std::function<ImageRef()> calendarIconProvider;
+        /// Other applications' preferences: the system Dock's for the import, and an outside
+        /// application's own icon choice. Null: nothing is read.
+        PreferenceService* preferences = nullptr;
+        /// Which variant of an application's chosen icon to draw; null draws the light one.
+        AppearanceService* appearance = nullptr;
+        /// A ready copy of the system Dock's preferences for the import; none reads the live domain.
+        std::optional<QVariantMap> systemDockDomain;
+        /// Remembered folder access for pinned folders; null remembers nothing.
+        FolderAccessStore* folderAccess = nullptr;
     };
 
     /// The dependencies of the running program: the shared preferences and platform services.
@@ -49,9 +72,24 @@ public:
     /// Rebuilds `items()` and calls `onChange` when the snapshot changed.
     void refresh();
 
+    /// Pins a local file at display position `index`, or at the end of its group without one.
+    /// Finder, the user's Trash folder and the program's own bundle are not pinned; an item that
+    /// is pinned already only moves, and only when an index is given.
+    void pin(const QUrl& url, std::optional<int> index = std::nullopt);
+
+    /// Moves an item to display position `index` within its group, pinning a running application.
+    /// Finder and the Trash stay where they are.
+    void move(const DockItem& item, int index);
+
+    /// Unpins an item; Finder and the Trash stay.
+    void remove(const DockItem& item);
+
+    /// Replaces the pins with a fresh import of the system Dock's items.
+    void restoreSystemPins();
+
     static inline const QString finderURL = QStringLiteral("/System/Library/CoreServices/Finder.app");
-    static inline const QString finderID = QStringLiteral("com.apple.finder");
-    static inline const QString trashID = QStringLiteral("pilvo.trash");
+    static inline const QString finderID = PinList::finderID;
+    static inline const QString trashID = PinList::trashID;
     static constexpr int refreshIntervalMilliseconds = 3000;
     static constexpr int plainIconPixels = 128;
 
@@ -71,12 +109,6 @@ private:
         friend bool operator==(const ItemState&, const ItemState&) = default;
     };
 
-    struct Pin {
-        QString path;
-        DockItem::Kind kind;
-        std::optional<QString> title;
-    };
-
     void workspaceChanged(const Notification& notification);
     void collectRunningApplications();
     std::vector<DockItem> buildItems();
@@ -86,11 +118,23 @@ private:
     std::optional<QString> bundleIdentifier(const QString& url, const QString& id);
     ImageRef plainIcon(const QString& url, const QString& id);
     QString title(const QString& url, const QString& id, const std::optional<QString>& given);
-    DockItem makeItem(const QString& url, DockItem::Kind kind, bool pinned, const std::optional<QString>& title);
+    DockItem makeItem(const QString& url, DockItem::Kind kind, bool pinned,
+                      const std::optional<QString>& title);
     void attachApplication(DockItem& item);
+    std::optional<QString> badge(const RunningApplication& application,
+                                 const std::optional<QString>& bundleID) const;
     DockItem makeTrashItem();
     ImageRef trashImage(bool fullLook, bool dark);
     void clearPathCaches();
+
+    void loadPins();
+    std::vector<Pin> systemPins();
+    std::vector<Pin> sanitized(const std::vector<Pin>& pins);
+    void insert(const Pin& pin, std::optional<int> displayedIndex);
+    void persist();
+    PinList::ItemID pathIDs();
+    const Pin* pinWithID(const QString& id);
+    std::optional<QString> ownBundleID();
 
     Dependencies dependencies_;
     std::vector<DockItem> items_;
@@ -104,7 +148,9 @@ private:
     QHash<QString, RunningApplication> runningByBundleID_;
     std::vector<QString> runningOrder_;
     std::vector<ItemState> lastState_;
+    DockBadgeSettings::Permissions badgePermissions_;
     bool lastKnownTrashFull_ = false;
+    AppArtwork appArtwork_;
     std::vector<NotificationCenter::Observation> observations_;
     QTimer refreshTimer_;
 };

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "platform/appearance.h"
+#include "platform/badge_label_source.h"
+#include "platform/bookmarks.h"
+#include "platform/full_screen_spaces.h"
+#include "platform/panel_windows.h"
+#include "platform/pointer.h"
 #include "platform/preference_domain.h"
 #include "platform/process_info.h"
+#include "platform/screens.h"
 #include "platform/workspace.h"
 
 #include <memory>
@@ -16,6 +22,14 @@ struct Platform {
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<ProcessInfo> process;
     std::shared_ptr<AppearanceService> appearance;
+    std::shared_ptr<ScreenService> screens;
+    std::shared_ptr<PointerService> pointer;
+    std::shared_ptr<FullScreenSpaces> fullScreenSpaces;
+    std::shared_ptr<PanelWindows> panelWindows;
+    /// The badge labels that applications publish; null when the machine has no source of them.
+    std::shared_ptr<BadgeLabelSource> badgeLabels;
+    /// Remembered folder access; the program's folder store needs it.
+    std::shared_ptr<BookmarkService> bookmarks;
 
     /// The installed platform; aborts when none was installed.
     static Platform& current();

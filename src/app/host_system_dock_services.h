@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/linux/killall_linux.h"
+#include "platform/linux/lock_file_linux.h"
+#include "platform/linux/owner_only_files_linux.h"
+#include "platform/linux/preference_service_linux.h"
+#include "platform/linux/process_exit_watch_linux.h"
+#include "platform/linux/process_info_linux.h"
+#include "platform/linux/process_launcher_linux.h"
+#include "system_dock/system_dock_services.h"
+
+namespace pilvo {
+
+/// The Linux host's services for the system Dock integration, rooted at $HOME as it is now. The
+/// recovery modes build them before any application object exists.
+/// `killall` replaces the system's killall when given.
+inline SystemDockServices hostSystemDockServices(const QString& helperExecutable,
+                                                 std::shared_ptr<Killall> killall = nullptr) {
+    const auto launcher = std::make_shared<LinuxProcessLauncher>();
+    return {std::make_shared<LinuxPreferenceService>(),
+            std::make_shared<LinuxProcessInfo>(),
+            std::make_shared<LinuxOwnerOnlyFiles>(),
+            std::make_shared<LinuxLockFileService>(),
+            launcher,
+            std::make_shared<LinuxProcessExitWatcher>(),
+            killall ? std::move(killall) : std::make_shared<LinuxKillall>(launcher),
+            helperExecutable};
+}
+
+} // namespace pilvo

@@ -1,0 +1,25 @@
+#include "app/host_window_control.h"
+
+#include "core/logger.h"
+#include "platform/linux/accessibility_x11.h"
+#include "platform/platform.h"
+#include "windows/window_control_services.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace pilvo {
+
+void installHostWindowControl() {
+    Platform& platform = Platform::current();
+    WindowControlServices services;
+    services.accessibility = AccessibilityX11::create();
+    services.windowServer = services.accessibility ? services.accessibility->windowServer() : nullptr;
+    services.workspace = platform.workspace;
+    services.processIdentifier = platform.process->processIdentifier();
+    services.logSubsystem = platform.process->mainBundleIdentifier().value_or(programSubsystem);
+    services.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    WindowControlServices::install(std::move(services));
+}
+
+} // namespace pilvo

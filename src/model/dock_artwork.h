@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/image.h"
+
+#include <QString>
+
+namespace pilvo::DockArtwork {
+
+/// The side of every normalised icon, in pixels (and points).
+inline constexpr int canvasSide = 512;
+
+/// The box the visible content is scaled into; the content stands this far above the bottom edge.
+inline constexpr double contentSide = 491.52;
+inline constexpr double baseline = (canvasSide - contentSide) / 2;
+
+/// A pixel is visible when its alpha byte exceeds this value.
+inline constexpr int alphaThreshold = 20;
+
+/// Transparent pixels kept around the visible content before scaling.
+inline constexpr int cropMargin = 4;
+
+/// The normalised copy of `image`: its visible content cropped, scaled so that its larger side is
+/// `contentSide` and placed centred on the common baseline of a `canvasSide` square. Cached under
+/// `key`: the same image object of the same size gives the same result object. An image that cannot
+/// be normalised (empty, infinite, nothing visible) is returned, and cached, as it is. Main thread
+/// only.
+ImageRef image(const ImageRef& image, const QString& key);
+
+/// The normalisation itself, uncached; none when the image cannot be normalised.
+ImageRef normalize(const QImage& image);
+
+} // namespace pilvo::DockArtwork

@@ -1,0 +1,77 @@
+#include "model/system_dock_pins.h"
+
+#include "model/pin_list.h"
+#include "platform/file_system.h"
+
+#include <QUrl>
+#include <QVariantList>
+
+namespace pilvo::SystemDockPins {
+
+namespace {
+
+QVariantMap mapValue(const QVariant& value) {
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+// A leading slash marks a plain path; anything else must parse as a file URL.
+std::optional<QString> entryPath(const QVariant& urlText) {
+    if (urlText.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    const QString text = urlText.toString();
+    if (text.startsWith(QLatin1Char('/'))) {
+        return text;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile()) {
+        return std::nullopt;
+    }
+    return url.toLocalFile();
+}
+
+std::optional<Pin> entryPin(const QVariant& entry) {
+    const QVariantMap tile = mapValue(mapValue(entry).value(QStringLiteral("tile-data")));
+    const std::optional<QString> path =
+        entryPath(mapValue(tile.value(QStringLiteral("file-data"))).value(QStringLiteral("_CFURLString")));
+    if (!path || !FileSystem::exists(*path)) {
+        return std::nullopt;
+    }
+    const QVariant label = tile.value(QStringLiteral("file-label"));
+    const QString standard = FileSystem::standardPath(*path);
+    return Pin{standard, PinList::kind(standard),
+               label.typeId() == QMetaType::QString ? std::optional(label.toString()) : std::nullopt};
+}
+
+} // namespace
+
+std::vector<Pin> imported(const QVariantMap& domain) {
+    std::vector<Pin> pins;
+    for (const QString& key : {QStringLiteral("persistent-apps"), QStringLiteral("persistent-others")}) {
+        const QVariant entries = domain.value(key);
+        if (entries.typeId() != QMetaType::QVariantList) {
+            continue;
+        }
+        for (const QVariant& entry : entries.toList()) {
+            if (std::optional<Pin> pin = entryPin(entry)) {
+                pins.push_back(std::move(*pin));
+            }
+        }
+    }
+    return pins;
+}
+
+std::vector<Pin> fallback(const std::optional<QString>& safariPath,
+                          const std::optional<QString>& downloadsPath) {
+    std::vector<Pin> pins;
+    if (safariPath) {
+        pins.push_back({*safariPath, DockItem::Kind::application, std::nullopt});
+    }
+    pins.push_back({QStringLiteral("/Applications"), DockItem::Kind::folder, std::nullopt});
+    if (downloadsPath) {
+        pins.push_back({*downloadsPath, DockItem::Kind::folder, std::nullopt});
+    }
+    return pins;
+}
+
+} // namespace pilvo::SystemDockPins

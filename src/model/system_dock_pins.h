@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/pin.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace pilvo::SystemDockPins {
+
+/// The system Dock's preference domain.
+inline const QString domainName = QStringLiteral("com.apple.dock");
+
+/// The items of "persistent-apps" and then "persistent-others" in the system Dock's preferences
+/// `domain`, in order: each a path (or a file URL) to something that exists, titled by its
+/// "file-label". Malformed entries, other URLs and missing files are skipped.
+std::vector<Pin> imported(const QVariantMap& domain);
+
+/// The pins used when the import finds nothing: Safari when it is installed at `safariPath`,
+/// "/Applications" and the Downloads folder when there is one.
+std::vector<Pin> fallback(const std::optional<QString>& safariPath,
+                          const std::optional<QString>& downloadsPath);
+
+/// Safari's bundle identifier, looked up for the fallback.
+inline const QString safariBundleID = QStringLiteral("com.apple.Safari");
+
+} // namespace pilvo::SystemDockPins

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/linux/file_descriptor.h"
+#include "platform/linux/process_exit_watch_linux.h"
+#include "platform/process_launcher.h"
+
+namespace pilvo {
+
+/// A child started by `LinuxProcessLauncher`, watched through a pidfd opened right after the
+/// start (a child's id cannot be reused before it is reaped).
+class LinuxChildProcess final : public ChildProcess {
+public:
+    LinuxChildProcess(pid_t pid, FileDescriptor output);
+    ~LinuxChildProcess() override;
+    LinuxChildProcess(const LinuxChildProcess&) = delete;
+    LinuxChildProcess& operator=(const LinuxChildProcess&) = delete;
+
+    pid_t processIdentifier() const override { return pid_; }
+    std::optional<QByteArray> readOutput(std::size_t maximum, std::chrono::milliseconds timeout) override;
+    void closeOutput() override { output_.reset(); }
+    bool isRunning() override;
+    void terminate() override;
+    ProcessExitWatch& exitWatch() override { return exitWatch_; }
+    void reap() override;
+
+private:
+    pid_t pid_;
+    FileDescriptor output_;
+    LinuxProcessExitWatch exitWatch_;
+    bool reaped_ = false;
+};
+
+} // namespace pilvo

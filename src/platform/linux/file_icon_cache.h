@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/image.h"
+#include "platform/linux/bundle_cache.h"
+#include "platform/linux/image_file_cache.h"
+
+#include <map>
+
+namespace pilvo {
+
+/// The icons the workspace shows for files: a bundle's own icon file, else the icon theme's icon
+/// for the file's type, else a generic one; always square and never null. The same handle comes
+/// back for a path and size while the file stays what it was (missing, file, folder, bundle with
+/// the same icon).
+class FileIconCache {
+public:
+    FileIconCache(BundleCache& bundles, ImageFileCache& images) : bundles_(bundles), images_(images) {}
+
+    ImageRef icon(const QString& path, int pixelSize);
+
+private:
+    enum class Kind { missing, file, folder, bundle };
+
+    struct Source {
+        Kind kind = Kind::missing;
+        ImageRef bundleIcon;
+
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+
+    struct Entry {
+        Source source;
+        ImageRef icon;
+    };
+
+    Source sourceOf(const QString& path);
+    static QImage render(const QString& path, const Source& source, int pixelSize);
+
+    BundleCache& bundles_;
+    ImageFileCache& images_;
+    std::map<std::pair<QString, int>, Entry> entries_;
+};
+
+} // namespace pilvo

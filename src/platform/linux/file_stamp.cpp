@@ -1,0 +1,23 @@
+#include "platform/linux/file_stamp.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace pilvo {
+
+namespace {
+
+constexpr long long nanosecondsPerSecond = 1000000000;
+
+} // namespace
+
+std::optional<FileStamp> FileStamp::of(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{status.st_dev, status.st_ino, status.st_size,
+                     status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+}
+
+} // namespace pilvo

@@ -1,0 +1,23 @@
+#include "platform/linux/host_platform.h"
+
+#include "platform/linux/appearance_linux.h"
+#include "platform/linux/badge_label_source_dbus.h"
+#include "platform/linux/bookmarks_linux.h"
+#include "platform/linux/preference_service_linux.h"
+#include "platform/linux/process_info_linux.h"
+#include "platform/linux/workspace_linux.h"
+
+namespace pilvo {
+
+Platform makeHostPlatform() {
+    Platform platform;
+    platform.preferences = std::make_shared<LinuxPreferenceService>();
+    platform.process = std::make_shared<LinuxProcessInfo>();
+    platform.workspace = std::make_shared<LinuxWorkspace>();
+    platform.appearance = std::make_shared<LinuxAppearance>();
+    platform.badgeLabels = BadgeLabelSourceDBus::create();
+    platform.bookmarks = std::make_shared<LinuxBookmarkService>();
+    return platform;
+}
+
+} // namespace pilvo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/image.h"
+#include "platform/linux/file_stamp.h"
+
+#include <QHash>
+
+namespace pilvo {
+
+/// Images loaded from files: the same handle for a file while it is unchanged.
+class ImageFileCache {
+public:
+    /// The picture in the file at `path`; null when there is none or it is no image.
+    ImageRef image(const QString& path);
+
+private:
+    struct Entry {
+        FileStamp stamp;
+        ImageRef image;
+    };
+
+    QHash<QString, Entry> entries_;
+};
+
+} // namespace pilvo

@@ -1,0 +1,22 @@
+#include "platform/linux/killall_linux.h"
+
+#include <QRegularExpression>
+
+namespace pilvo {
+
+LinuxKillall::LinuxKillall(std::shared_ptr<ProcessLauncher> launcher, QString executable)
+    : launcher_(std::move(launcher)), executable_(std::move(executable)) {}
+
+CompletedProcess LinuxKillall::run(const QStringList& arguments) {
+    CompletedProcess completed = launcher_->run(executable_, arguments);
+    static const QRegularExpression noProcessFound(QStringLiteral("^[^\\n]*: no process found$"),
+                                                   QRegularExpression::MultilineOption);
+    QString output = QString::fromUtf8(completed.output);
+    if (output.contains(noProcessFound)) {
+        output.replace(noProcessFound, QStringLiteral("No matching processes belonging to you were found"));
+        completed.output = output.toUtf8();
+    }
+    return completed;
+}
+
+} // namespace pilvo

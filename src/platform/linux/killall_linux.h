@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/killall.h"
+
+#include <memory>
+
+namespace pilvo {
+
+/// killall from psmisc. Its "NAME: no process found" lines read as the platform's "No matching
+/// processes belonging to you were found".
+class LinuxKillall final : public Killall {
+public:
+    explicit LinuxKillall(std::shared_ptr<ProcessLauncher> launcher,
+                          QString executable = QStringLiteral("/usr/bin/killall"));
+
+    CompletedProcess run(const QStringList& arguments) override;
+
+private:
+    std::shared_ptr<ProcessLauncher> launcher_;
+    QString executable_;
+};
+
+} // namespace pilvo

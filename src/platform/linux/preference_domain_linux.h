@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/cached_preference_domain.h"
+#include "platform/linux/lock_file_linux.h"
+#include "platform/linux/owner_only_files_linux.h"
+
+namespace pilvo {
+
+/// A preference domain in the property-list file `<folder>/<name>.plist`, shared with other
+/// processes. Reading accepts any property-list format. Writing creates the folder when missing
+/// and, under an exclusive lock shared by every writer of the folder, rereads the file, applies
+/// the pending changes and replaces the file atomically with a binary property list (mode 0600).
+///
+/// A file that exists but holds no property-list dictionary reads as empty; the next write keeps
+/// it as `<name>.plist.corrupt` (replacing an older one) before it writes the new file, and logs
+/// that. A file that cannot be read is never replaced: writes fail and stay pending until it can.
+/// An invalid name gives an always empty domain (see `CachedPreferenceDomain`).
+class LinuxPreferenceDomain final : public CachedPreferenceDomain {
+public:
+    LinuxPreferenceDomain(QString name, QString folder);
+
+    /// The domain's file.
+    QString path() const;
+
+    /// Where a damaged file is kept.
+    QString corruptPath() const;
+
+    /// The lock file that serialises writers of every domain in the folder.
+    QString lockPath() const;
+
+protected:
+    QVariantMap load() override;
+    QVariantMap commit(const PreferenceChanges& changes) override;
+
+private:
+    std::optional<QVariantMap> readFile();
+
+    QString folder_;
+    LinuxOwnerOnlyFiles files_;
+    LinuxLockFileService locks_;
+};
+
+} // namespace pilvo

@@ -1,0 +1,176 @@
+#include "platform/linux/proc_fs.h"
+
+#include "platform/linux/file_descriptor.h"
+
+#include <QFile>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pilvo::ProcFs {
+
+namespace {
+
+// Fields of /proc/PID/stat after the command name: the state is field 3, the start time field 22.
+constexpr std::size_t stateField = 0;
+constexpr std::size_t startTimeField = 22 - 3;
+
+const QString deletedSuffix = QStringLiteral(" (deleted)");
+
+std::string entryPath(pid_t pid, const char* name) {
+    return "/proc/" + std::to_string(pid) + "/" + name;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.isValid() ? readAll(file.get()) : std::nullopt;
+}
+
+std::optional<pid_t> parsePid(std::string_view text) {
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (error != std::errc() || end != text.data() + text.size() || pid <= 0) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+
+std::optional<FileIdentity> identityOf(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+} // namespace
+
+std::optional<ProcessStat> parseStat(std::string_view text) {
+    const std::size_t close = text.rfind(')');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> fields;
+    std::string_view rest = text.substr(close + 1);
+    while (fields.size() <= startTimeField) {
+        const std::size_t begin = rest.find_first_not_of(" \n");
+        if (begin == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(begin);
+        const std::size_t end = std::min(rest.find_first_of(" \n"), rest.size());
+        fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    const std::string_view state = fields[stateField];
+    const std::string_view start = fields[startTimeField];
+    ProcessStat result;
+    const auto [end, error] = std::from_chars(start.data(), start.data() + start.size(), result.startTicks);
+    if (state.size() != 1 || error != std::errc() || end != start.data() + start.size()) {
+        return std::nullopt;
+    }
+    result.state = state.front();
+    return result;
+}
+
+std::optional<ProcessStat> stat(pid_t pid) {
+    const auto text = readFile(entryPath(pid, "stat"));
+    return text ? parseStat(*text) : std::nullopt;
+}
+
+std::vector<pid_t> processes() {
+    std::vector<pid_t> pids;
+    const std::unique_ptr<DIR, FolderCloser> folder(opendir("/proc"));
+    if (!folder) {
+        return pids;
+    }
+    while (const dirent* entry = readdir(folder.get())) {
+        if (const auto pid = parsePid(entry->d_name)) {
+            pids.push_back(*pid);
+        }
+    }
+    return pids;
+}
+
+std::optional<uid_t> owner(pid_t pid) {
+    struct stat status {};
+    if (::stat(entryPath(pid, "").c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status.st_uid;
+}
+
+std::optional<QString> executable(pid_t pid) {
+    std::array<char, PATH_MAX> buffer{};
+    const ssize_t length = ::readlink(entryPath(pid, "exe").c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == buffer.size()) {
+        return std::nullopt;
+    }
+    QString path = QFile::decodeName(QByteArray(buffer.data(), length));
+    if (path.endsWith(deletedSuffix)) {
+        path.chop(deletedSuffix.size());
+    }
+    return path;
+}
+
+std::optional<FileIdentity> executableIdentity(pid_t pid) {
+    return identityOf(entryPath(pid, "exe").c_str());
+}
+
+std::optional<FileIdentity> fileIdentity(const QString& path) {
+    return identityOf(QFile::encodeName(path).constData());
+}
+
+std::optional<QStringList> arguments(pid_t pid) {
+    const auto text = readFile(entryPath(pid, "cmdline"));
+    if (!text) {
+        return std::nullopt;
+    }
+    QStringList result;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        result.append(QFile::decodeName(QByteArray(rest.data(), static_cast<qsizetype>(end))));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return result;
+}
+
+std::optional<std::string> readAll(int descriptor) {
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t count =
+            ::pread(descriptor, buffer.data(), buffer.size(), static_cast<off_t>(text.size()));
+        if (count == 0) {
+            return text;
+        }
+        if (count < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        if (count > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+    }
+}
+
+unsigned long long clockTicksPerSecond() {
+    static const unsigned long long ticks = [] {
+        const long value = sysconf(_SC_CLK_TCK);
+        return value > 0 ? static_cast<unsigned long long>(value) : 100ULL;
+    }();
+    return ticks;
+}
+
+} // namespace pilvo::ProcFs

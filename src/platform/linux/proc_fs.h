@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+/// Reading processes from /proc. Every read copes with a process that ends meanwhile: it then
+/// answers none.
+namespace pilvo::ProcFs {
+
+/// The facts of /proc/PID/stat the program uses.
+struct ProcessStat {
+    char state = '?';
+    /// Start time in clock ticks since boot.
+    unsigned long long startTicks = 0;
+
+    /// A zombie or a dead process: it has ended, only its entry is left.
+    bool hasEnded() const { return state == 'Z' || state == 'X'; }
+};
+
+/// A file's device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// Parses the text of /proc/PID/stat; none when it is malformed. The command name in parentheses
+/// may hold spaces and parentheses itself, so the fields are counted from the last ')'.
+std::optional<ProcessStat> parseStat(std::string_view text);
+
+std::optional<ProcessStat> stat(pid_t pid);
+
+/// The ids of the processes /proc lists now.
+std::vector<pid_t> processes();
+
+/// The user owning the process's /proc entry (its effective user).
+std::optional<uid_t> owner(pid_t pid);
+
+/// The path of the process's executable; for a file deleted or replaced since, the path it had.
+std::optional<QString> executable(pid_t pid);
+
+/// The file the process executes, also when its path has changed since.
+std::optional<FileIdentity> executableIdentity(pid_t pid);
+
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
+/// The argument vector, argv[0] first.
+std::optional<QStringList> arguments(pid_t pid);
+
+/// Everything an open file holds, read from its start; none when reading fails.
+std::optional<std::string> readAll(int descriptor);
+
+/// The clock ticks per second of start times.
+unsigned long long clockTicksPerSecond();
+
+} // namespace pilvo::ProcFs

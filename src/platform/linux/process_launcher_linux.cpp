@@ -1,0 +1,169 @@
+#include "platform/linux/process_launcher_linux.h"
+
+#include "core/error.h"
+#include "platform/linux/child_process_linux.h"
+#include "platform/linux/file_descriptor.h"
+
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pilvo {
+
+namespace {
+
+constexpr char nullDevice[] = "/dev/null";
+
+class SpawnFileActions {
+public:
+    SpawnFileActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+
+    void openNullDevice(int target, int flags) {
+        posix_spawn_file_actions_addopen(&actions_, target, nullDevice, flags, 0);
+    }
+    void duplicate(int source, int target) { posix_spawn_file_actions_adddup2(&actions_, source, target); }
+
+    // Descriptors this process inherited without close-on-exec must not reach the child either.
+    void closeTheRest() { posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1); }
+
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+// The program blocks SIGTERM and SIGINT and may ignore signals; a child must start clean.
+class SpawnAttributes {
+public:
+    explicit SpawnAttributes(bool ownProcessGroup) {
+        posix_spawnattr_init(&attributes_);
+        sigset_t empty;
+        sigemptyset(&empty);
+        posix_spawnattr_setsigmask(&attributes_, &empty);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGINT);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (ownProcessGroup) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attributes_, 0);
+        }
+        posix_spawnattr_setflags(&attributes_, flags);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+struct Pipe {
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
+};
+
+Pipe makePipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw Error::posix(errno, QStringLiteral("pipe"));
+    }
+    return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+}
+
+pid_t spawn(const QString& executable, const QStringList& arguments, const SpawnFileActions& actions,
+            const SpawnAttributes& attributes) {
+    const QByteArray path = QFile::encodeName(executable);
+    std::vector<QByteArray> storage{path};
+    for (const QString& argument : arguments) {
+        storage.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& entry : storage) {
+        argv.push_back(entry.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int result =
+        ::posix_spawn(&pid, path.constData(), actions.get(), attributes.get(), argv.data(), environ);
+    if (result != 0) {
+        throw Error::posix(result, executable);
+    }
+    return pid;
+}
+
+int waitForExitStatus(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw Error::posix(errno, QStringLiteral("waitpid"));
+        }
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Reads to the end of the output, which comes when the child (and anything it started) closed it;
+// reading while the child runs keeps a full pipe from stalling it.
+QByteArray readToEnd(int descriptor) {
+    QByteArray output;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count > 0) {
+            output.append(buffer, count);
+        } else if (count == 0 || errno != EINTR) {
+            return output;
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QString& executable,
+                                                          const QStringList& arguments) {
+    Pipe pipe = makePipe();
+    SpawnFileActions actions;
+    actions.openNullDevice(STDIN_FILENO, O_RDONLY);
+    actions.duplicate(pipe.writeEnd.get(), STDOUT_FILENO);
+    actions.openNullDevice(STDERR_FILENO, O_WRONLY);
+    actions.closeTheRest();
+    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(true));
+    // Only the child may hold the write end, so the read end sees the end of file when it exits.
+    pipe.writeEnd.reset();
+    try {
+        return std::make_unique<LinuxChildProcess>(pid, std::move(pipe.readEnd));
+    } catch (const Error&) {
+        ::kill(pid, SIGKILL);
+        waitForExitStatus(pid);
+        throw;
+    }
+}
+
+CompletedProcess LinuxProcessLauncher::run(const QString& executable, const QStringList& arguments) {
+    Pipe pipe = makePipe();
+    SpawnFileActions actions;
+    actions.openNullDevice(STDIN_FILENO, O_RDONLY);
+    actions.duplicate(pipe.writeEnd.get(), STDOUT_FILENO);
+    actions.duplicate(pipe.writeEnd.get(), STDERR_FILENO);
+    actions.closeTheRest();
+    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(false));
+    pipe.writeEnd.reset();
+    CompletedProcess completed;
+    completed.output = readToEnd(pipe.readEnd.get());
+    completed.exitStatus = waitForExitStatus(pid);
+    return completed;
+}
+
+} // namespace pilvo

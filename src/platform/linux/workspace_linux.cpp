@@ -1,0 +1,283 @@
+#include "platform/linux/workspace_linux.h"
+
+#include "core/logger.h"
+#include "platform/file_system.h"
+#include "platform/linux/proc_fs.h"
+#include "platform/linux/program_instances.h"
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <algorithm>
+#include <tuple>
+#include <unistd.h>
+
+namespace pilvo {
+
+namespace {
+
+// Bundles may sit one folder deeper than the applications folder (for example in "Utilities").
+constexpr int applicationFolderDepth = 1;
+
+const QString bundleSuffix = QStringLiteral(".app");
+
+const Logger& logger() {
+    static const Logger instance(programSubsystem, QStringLiteral("workspace"));
+    return instance;
+}
+
+ActivationPolicy policyOf(const Bundle& bundle) {
+    if (bundle.isUIElement) {
+        return ActivationPolicy::accessory;
+    }
+    return bundle.isBackgroundOnly ? ActivationPolicy::prohibited : ActivationPolicy::regular;
+}
+
+} // namespace
+
+struct LinuxWorkspace::Candidate {
+    pid_t pid = 0;
+    unsigned long long startTicks = 0;
+    QString executable;
+    QString bundlePath;
+};
+
+LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
+    Options options;
+    options.programExecutable = ProcFs::executable(getpid()).value_or(QString());
+    options.applicationFolders = {QStringLiteral("/Applications"),
+                                  FileSystem::homeDirectory() + QStringLiteral("/Applications")};
+    options.systemBus = QDBusConnection::systemBus();
+    return options;
+}
+
+LinuxWorkspace::LinuxWorkspace() : LinuxWorkspace(Options::standard()) {}
+
+LinuxWorkspace::LinuxWorkspace(Options options)
+    : options_(std::move(options)), fileIcons_(bundles_, images_) {
+    update(Notify::no); // what runs already was launched before the workspace existed
+    connect(&rescanTimer_, &QTimer::timeout, this, &LinuxWorkspace::rescan);
+    rescanTimer_.start(rescanInterval);
+
+    mountWatcher_ = MountWatcher::create([this](const QStringList& mounted, const QStringList& unmounted) {
+        mountsChanged(mounted, unmounted);
+    });
+    if (!mountWatcher_) {
+        logger().error(QStringLiteral("Cannot watch the mount table; no mount notifications"));
+    }
+    wakeWatcher_ = WakeWatcher::create(options_.systemBus, [this] { center_.post(didWake); });
+    if (!wakeWatcher_) {
+        logger().info(QStringLiteral("No system bus with logind; no wake notifications"));
+    }
+}
+
+LinuxWorkspace::~LinuxWorkspace() = default;
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
+    std::vector<RunningApplication> applications;
+    applications.reserve(tracked_.size());
+    for (const Tracked& tracked : tracked_) {
+        applications.push_back(snapshot(tracked));
+    }
+    return applications;
+}
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QString& bundleIdentifier) {
+    if (bundleIdentifier == programBundleIdentifier) {
+        return programInstances(options_.programExecutable, bundleIdentifier);
+    }
+    std::vector<RunningApplication> applications;
+    for (const Tracked& tracked : tracked_) {
+        if (tracked.bundle.identifier == bundleIdentifier) {
+            applications.push_back(snapshot(tracked));
+        }
+    }
+    return applications;
+}
+
+std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleIdentifier) {
+    for (const QString& folder : options_.applicationFolders) {
+        if (auto path = findBundle(folder, bundleIdentifier, applicationFolderDepth)) {
+            return path;
+        }
+    }
+    for (const Tracked& tracked : tracked_) {
+        if (tracked.bundle.identifier == bundleIdentifier) {
+            return tracked.bundle.path;
+        }
+    }
+    return std::nullopt;
+}
+
+ImageRef LinuxWorkspace::iconForFile(const QString& path, int pixelSize) {
+    return fileIcons_.icon(path, pixelSize);
+}
+
+void LinuxWorkspace::activate(pid_t pid) {
+    if (find(pid) == nullptr) {
+        return;
+    }
+    active_ = pid;
+    postApplication(didActivateApplication, pid);
+}
+
+void LinuxWorkspace::setHidden(pid_t pid, bool hidden) {
+    if (find(pid) == nullptr || hidden_.contains(pid) == hidden) {
+        return;
+    }
+    if (hidden) {
+        hidden_.insert(pid);
+    } else {
+        hidden_.erase(pid);
+    }
+    postApplication(hidden ? didHideApplication : didUnhideApplication, pid);
+}
+
+void LinuxWorkspace::rescan() {
+    update(Notify::yes);
+}
+
+void LinuxWorkspace::update(Notify notify) {
+    const std::vector<Candidate> candidates = scan();
+    std::vector<pid_t> ended;
+    for (const Tracked& tracked : tracked_) {
+        const bool running = std::ranges::any_of(candidates, [&](const Candidate& candidate) {
+            return candidate.pid == tracked.pid && candidate.startTicks == tracked.startTicks;
+        });
+        if (!running) {
+            ended.push_back(tracked.pid);
+        }
+    }
+    for (const pid_t pid : ended) {
+        forget(pid);
+    }
+    std::vector<pid_t> launched;
+    for (const Candidate& candidate : candidates) {
+        if (find(candidate.pid) != nullptr) {
+            continue;
+        }
+        const auto& bundle = bundles_.bundle(candidate.bundlePath);
+        if (bundle && track(candidate, *bundle)) {
+            launched.push_back(candidate.pid);
+        }
+    }
+    // Posted once the list is current, so that observers reading it see every change.
+    if (notify == Notify::yes) {
+        for (const pid_t pid : ended) {
+            postApplication(didTerminateApplication, pid);
+        }
+        for (const pid_t pid : launched) {
+            postApplication(didLaunchApplication, pid);
+        }
+    }
+}
+
+std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
+    std::vector<Candidate> candidates;
+    const uid_t user = geteuid();
+    for (const pid_t pid : ProcFs::processes()) {
+        if (ProcFs::owner(pid) != user) {
+            continue;
+        }
+        const auto executable = ProcFs::executable(pid);
+        const auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
+        const auto stat = bundlePath ? ProcFs::stat(pid) : std::nullopt;
+        if (stat && !stat->hasEnded()) {
+            candidates.push_back({pid, stat->startTicks, *executable, *bundlePath});
+        }
+    }
+    std::ranges::sort(candidates, {}, [](const Candidate& candidate) {
+        return std::tie(candidate.startTicks, candidate.pid);
+    });
+    return candidates;
+}
+
+bool LinuxWorkspace::track(const Candidate& candidate, const Bundle& bundle) {
+    auto exitNotifier = ProcessExitNotifier::create(
+        candidate.pid,
+        [this, pid = candidate.pid, startTicks = candidate.startTicks] { processEnded(pid, startTicks); });
+    // Checked after the pidfd is open: if the process ended before, the pidfd may name a new one.
+    const auto stat = ProcFs::stat(candidate.pid);
+    if (!stat || stat->hasEnded() || stat->startTicks != candidate.startTicks) {
+        return false;
+    }
+    if (!exitNotifier) {
+        logger().debug(QStringLiteral("No pidfd for process %1; its end is noticed by the next scan")
+                           .arg(candidate.pid));
+    }
+    tracked_.push_back(
+        {candidate.pid, candidate.startTicks, candidate.executable, bundle, std::move(exitNotifier)});
+    return true;
+}
+
+void LinuxWorkspace::processEnded(pid_t pid, unsigned long long startTicks) {
+    const Tracked* tracked = find(pid);
+    if (tracked == nullptr || tracked->startTicks != startTicks) {
+        return;
+    }
+    forget(pid);
+    postApplication(didTerminateApplication, pid);
+}
+
+void LinuxWorkspace::forget(pid_t pid) {
+    std::erase_if(tracked_, [pid](const Tracked& tracked) { return tracked.pid == pid; });
+    if (active_ == pid) {
+        active_.reset();
+    }
+    hidden_.erase(pid);
+}
+
+LinuxWorkspace::Tracked* LinuxWorkspace::find(pid_t pid) {
+    const auto found = std::ranges::find(tracked_, pid, &Tracked::pid);
+    return found == tracked_.end() ? nullptr : &*found;
+}
+
+RunningApplication LinuxWorkspace::snapshot(const Tracked& tracked) {
+    const Bundle& bundle = tracked.bundle;
+    const auto iconPath = bundle.iconPath();
+    RunningApplication application;
+    application.processIdentifier = tracked.pid;
+    application.bundleIdentifier = bundle.identifier;
+    application.bundleURL = bundle.path;
+    application.executableURL = tracked.executable;
+    application.localizedName = bundle.localizedName();
+    application.icon = iconPath ? images_.image(*iconPath) : nullptr;
+    application.activationPolicy = policyOf(bundle);
+    application.isActive = active_ == tracked.pid;
+    application.isHidden = hidden_.contains(tracked.pid);
+    return application;
+}
+
+std::optional<QString> LinuxWorkspace::findBundle(const QString& folder, const QString& bundleIdentifier,
+                                                  int depth) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.fileName().endsWith(bundleSuffix, Qt::CaseInsensitive)) {
+            if (depth > 0) {
+                if (auto path = findBundle(entry.filePath(), bundleIdentifier, depth - 1)) {
+                    return path;
+                }
+            }
+            continue;
+        }
+        const auto& bundle = bundles_.bundle(entry.filePath());
+        if (bundle && bundle->identifier == bundleIdentifier) {
+            return bundle->path;
+        }
+    }
+    return std::nullopt;
+}
+
+void LinuxWorkspace::postApplication(const QString& name, pid_t pid) {
+    center_.post(name, {{processIdentifierKey, QVariant::fromValue(qlonglong{pid})}});
+}
+
+void LinuxWorkspace::mountsChanged(const QStringList& mounted, const QStringList& unmounted) {
+    for (qsizetype i = 0; i < mounted.size(); ++i) {
+        center_.post(didMount);
+    }
+    for (qsizetype i = 0; i < unmounted.size(); ++i) {
+        center_.post(didUnmount);
+    }
+}
+
+} // namespace pilvo

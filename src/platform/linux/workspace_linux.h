@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/linux/bundle_cache.h"
+#include "platform/linux/file_icon_cache.h"
+#include "platform/linux/image_file_cache.h"
+#include "platform/linux/mount_watcher.h"
+#include "platform/linux/process_exit_notifier.h"
+#include "platform/linux/wake_watcher.h"
+#include "platform/workspace.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <set>
+
+namespace pilvo {
+
+/// The workspace of this user on Linux. The running applications are the user's processes whose
+/// executable lies in a bundle's Contents/MacOS; their identifier, name, icon and activation
+/// policy come from the bundle. Launches are noticed by rescanning /proc, terminations at once
+/// through pidfds. Mounts come from /proc/self/mountinfo, wakes from logind. Active and hidden
+/// are this object's own state. Main thread only.
+class LinuxWorkspace final : public QObject, public Workspace {
+    Q_OBJECT
+
+public:
+    struct Options {
+        /// The executable whose processes are the program's own instances.
+        QString programExecutable;
+        /// Folders searched for bundles, with their subfolders one level deep.
+        QStringList applicationFolders;
+        /// Where logind's sleep signal is watched.
+        QDBusConnection systemBus{QString()};
+
+        /// This process's executable, "/Applications" and "$HOME/Applications", the system bus.
+        static Options standard();
+    };
+
+    LinuxWorkspace();
+    explicit LinuxWorkspace(Options options);
+    ~LinuxWorkspace() override;
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) override;
+    NotificationCenter& notificationCenter() override { return center_; }
+    std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
+    ImageRef iconForFile(const QString& path, int pixelSize) override;
+
+    /// Makes the running application `pid` the active one and posts didActivate; nothing for a
+    /// process that is no running application.
+    void activate(pid_t pid);
+
+    /// Hides or unhides the running application `pid`, posting didHide or didUnhide when that
+    /// changes its state.
+    void setHidden(pid_t pid, bool hidden);
+
+    /// Looks for launched and ended applications now; a timer does this every `rescanInterval`.
+    void rescan();
+
+    static constexpr std::chrono::milliseconds rescanInterval{1000};
+
+private:
+    struct Tracked {
+        pid_t pid = 0;
+        unsigned long long startTicks = 0;
+        QString executable;
+        Bundle bundle;
+        std::unique_ptr<ProcessExitNotifier> exitNotifier;
+    };
+    struct Candidate;
+    enum class Notify { no, yes };
+
+    void update(Notify notify);
+    static std::vector<Candidate> scan();
+    /// False when the process has ended meanwhile.
+    bool track(const Candidate& candidate, const Bundle& bundle);
+    void processEnded(pid_t pid, unsigned long long startTicks);
+    void forget(pid_t pid);
+    Tracked* find(pid_t pid);
+    RunningApplication snapshot(const Tracked& tracked);
+    std::optional<QString> findBundle(const QString& folder, const QString& bundleIdentifier, int depth);
+    void postApplication(const QString& name, pid_t pid);
+    void mountsChanged(const QStringList& mounted, const QStringList& unmounted);
+
+    Options options_;
+    NotificationCenter center_;
+    BundleCache bundles_;
+    ImageFileCache images_;
+    FileIconCache fileIcons_;
+    std::vector<Tracked> tracked_;
+    std::optional<pid_t> active_;
+    std::set<pid_t> hidden_;
+    QTimer rescanTimer_;
+    std::unique_ptr<MountWatcher> mountWatcher_;
+    std::unique_ptr<WakeWatcher> wakeWatcher_;
+};
+
+} // namespace pilvo

@@ -1,0 +1,121 @@
+#include "windows/dock_window_avoidance.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pilvo {
+
+namespace {
+
+constexpr std::chrono::milliseconds pollInterval{1000};
+
+} // namespace
+
+DockWindowAvoidance::DockWindowAvoidance(WindowControlServices services)
+    : services_(std::move(services)), previousTrust_(services_.isTrusted()) {
+    for (const QString& name : {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
+                                Workspace::didActivateApplication, Workspace::didWake}) {
+        workspaceObservers_.push_back(services_.workspace->notificationCenter().observe(
+            name, [this](const Notification&) { reconcile(true); }));
+    }
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(pollInterval);
+    timer_->setTimerType(Qt::CoarseTimer);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { poll(); });
+    timer_->start();
+}
+
+DockWindowAvoidance::~DockWindowAvoidance() {
+    permit_->setActive(false);
+    stopObserving();
+}
+
+void DockWindowAvoidance::update(std::vector<DockAvoidanceRegion> regions, bool enabled) {
+    if (stopped_) {
+        return;
+    }
+    if (regions == regions_) {
+        const bool changed = enabled != enabled_;
+        enabled_ = enabled;
+        if (changed) {
+            reconcile(true);
+        }
+        return;
+    }
+    regions_ = std::move(regions);
+    enabled_ = enabled;
+    reconcile(true);
+}
+
+void DockWindowAvoidance::stop() {
+    if (stopped_) {
+        return;
+    }
+    stopped_ = true;
+    enabled_ = false;
+    permit_->setActive(false);
+    stopObserving();
+    worker().configure({}, {}, false, false);
+}
+
+void DockWindowAvoidance::stopObserving() {
+    timer_.reset();
+    workspaceObservers_.clear();
+}
+
+void DockWindowAvoidance::reconcile(bool fullScan) {
+    if (stopped_) {
+        return;
+    }
+    const bool active = enabled_ && services_.isTrusted() && !regions_.empty();
+    permit_->setActive(active);
+    worker().configure(regions_, active ? trackedProcesses() : std::vector<pid_t>{}, active, fullScan);
+}
+
+std::vector<pid_t> DockWindowAvoidance::trackedProcesses() const {
+    std::vector<pid_t> processes;
+    for (const RunningApplication& application : services_.workspace->runningApplications()) {
+        if (application.activationPolicy == ActivationPolicy::regular && !application.isTerminated &&
+            application.processIdentifier != services_.processIdentifier) {
+            processes.push_back(application.processIdentifier);
+        }
+    }
+    return processes;
+}
+
+void DockWindowAvoidance::poll() {
+    if (stopped_) {
+        return;
+    }
+    const bool trusted = services_.isTrusted();
+    if (trusted != previousTrust_) {
+        previousTrust_ = trusted;
+        if (onPermissionChange) {
+            onPermissionChange();
+        }
+        reconcile(true);
+        return;
+    }
+    if (!trusted || !enabled_ || regions_.empty()) {
+        return;
+    }
+    const auto running = services_.workspace->runningApplications();
+    const auto front =
+        std::find_if(running.begin(), running.end(),
+                     [](const RunningApplication& application) { return application.isActive; });
+    std::optional<pid_t> frontPID;
+    if (front != running.end() && front->activationPolicy == ActivationPolicy::regular) {
+        frontPID = front->processIdentifier;
+    }
+    worker().fallback(frontPID);
+}
+
+DockAvoidanceWorker& DockWindowAvoidance::worker() {
+    if (!worker_) {
+        queue_ = services_.makeQueue(QStringLiteral("com.quorvalen.Pilvo.window-avoidance"));
+        worker_ = DockAvoidanceWorker::create(permit_, services_, *queue_);
+    }
+    return *worker_;
+}
+
+} // namespace pilvo

@@ -1,0 +1,341 @@
+#include "model/dock_model.h"
+#include "model/dock_model_items.h"
+#include "model/folder_access_store.h"
+#include "model/pin_printing.h"
+#include "model/recording_bookmarks.h"
+#include "platform/file_system.h"
+#include "platform/property_list.h"
+#include "support/fake_appearance.h"
+#include "support/fake_preference_service.h"
+#include "support/fake_process_info.h"
+#include "support/fake_workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pilvo {
+namespace {
+
+using Kind = DockItem::Kind;
+
+QVariantMap dockEntry(const QString& url) {
+    return {{QStringLiteral("tile-data"),
+             QVariantMap{{QStringLiteral("file-data"), QVariantMap{{QStringLiteral("_CFURLString"), url}}}}}};
+}
+
+QVariantMap dockWith(const QStringList& apps, const QStringList& others) {
+    QVariantList appEntries, otherEntries;
+    for (const QString& url : apps) {
+        appEntries << dockEntry(url);
+    }
+    for (const QString& url : others) {
+        otherEntries << dockEntry(url);
+    }
+    return {{QStringLiteral("persistent-apps"), appEntries},
+            {QStringLiteral("persistent-others"), otherEntries}};
+}
+
+ImageRef filled(QColor color) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return makeImageRef(std::move(image));
+}
+
+class DockModelPins : public testing::Test {
+protected:
+    QString make(const QString& relative) {
+        const QString path = root.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    void makeModel() {
+        DockModel::Dependencies dependencies;
+        dependencies.defaults = &defaults;
+        dependencies.workspace = &workspace;
+        dependencies.process = &process;
+        dependencies.preferences = &preferences;
+        dependencies.appearance = &appearance;
+        dependencies.systemDockDomain = dockDomain;
+        dependencies.folderAccess = &folders;
+        model = std::make_unique<DockModel>(std::move(dependencies));
+        model->onChange = [this] { ++changes; };
+    }
+
+    QStringList titles() const { return titlesOf(model->items()); }
+    const DockItem& item(const QString& title) const { return itemTitled(model->items(), title); }
+
+    void store(const std::vector<Pin>& pins) { defaults.setValue(Pin::storageKey, Pin::encode(pins)); }
+    std::optional<QByteArray> storedBytes() const { return defaults.dataValue(Pin::storageKey); }
+    std::vector<Pin> stored() const {
+        return Pin::decode(storedBytes().value_or("")).value_or(std::vector<Pin>{});
+    }
+
+    QTemporaryDir root;
+    const QString mail = make(QStringLiteral("Apps/Mail.app"));
+    const QString notes = make(QStringLiteral("Apps/Notes.app"));
+    const QString maps = make(QStringLiteral("Apps/Maps.app"));
+    const QString projects = make(QStringLiteral("Projects"));
+    const QString photos = make(QStringLiteral("Photos"));
+    FakePreferenceService preferences;
+    UserDefaults defaults{preferences.domain(programBundleIdentifier)};
+    FakeWorkspace workspace;
+    FakeProcessInfo process;
+    FakeAppearance appearance;
+    std::shared_ptr<RecordingBookmarks> bookmarks = std::make_shared<RecordingBookmarks>();
+    FolderAccessStore folders{defaults, bookmarks};
+    std::optional<QVariantMap> dockDomain;
+    std::unique_ptr<DockModel> model;
+    int changes = 0;
+};
+
+TEST_F(DockModelPins, FirstStartImportsTheLiveSystemDockAndStoresAtOnce) {
+    preferences.fakeDomain(QStringLiteral("com.apple.dock"))
+        ->seed(dockWith({QStringLiteral("file://") + mail + QStringLiteral("/")}, {projects}));
+    RunningApplication running;
+    running.bundleURL = notes;
+    running.localizedName = QStringLiteral("Notes");
+    workspace.launch(running);
+
+    makeModel();
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Projects", "Trash"}));
+    EXPECT_EQ(stored(), (std::vector<Pin>{{mail, Kind::application, std::nullopt},
+                                          {projects, Kind::folder, std::nullopt}}));
+}
+
+TEST_F(DockModelPins, ImportFallsBackWhenNothingIsFound) {
+    dockDomain =
+        dockWith({root.filePath(QStringLiteral("Apps/Gone.app"))}, {QStringLiteral("https://example.com")});
+    const QString safari = root.filePath(QStringLiteral("Apps/Safari.app"));
+    workspace.setApplicationURL(QStringLiteral("com.apple.Safari"), safari);
+
+    makeModel();
+
+    std::vector<Pin> expected{{safari, Kind::application, std::nullopt},
+                              {QStringLiteral("/Applications"), Kind::folder, std::nullopt}};
+    if (const auto downloads = FileSystem::downloadsDirectory()) {
+        expected.push_back({*downloads, Kind::folder, std::nullopt});
+    }
+    EXPECT_EQ(stored(), expected);
+}
+
+struct LoadCase {
+    const char* name;
+    QByteArray stored; // @ROOT@ stands for the test's folder
+    QStringList expectedTitles;
+    bool reimported;
+};
+
+class PinLoading : public DockModelPins, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PinLoading, StoredListIsLoadedOrReplacedByAnImport) {
+    const LoadCase& row = GetParam();
+    dockDomain = dockWith({maps}, {});
+    const QByteArray bytes = QByteArray(row.stored).replace("@ROOT@", root.path().toUtf8());
+    defaults.setValue(Pin::storageKey, bytes);
+
+    makeModel();
+
+    EXPECT_EQ(titles(), row.expectedTitles);
+    if (row.reimported) {
+        EXPECT_EQ(stored(), (std::vector<Pin>{{maps, Kind::application, std::nullopt}}));
+    } else {
+        EXPECT_EQ(storedBytes(), bytes) << "a loaded list is not written back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DockModel, PinLoading,
+    testing::Values(
+        LoadCase{
+            "stored_list_is_loaded_with_its_titles",
+            R"([{"path":"@ROOT@/Projects","kind":"folder"},{"path":"@ROOT@/Apps/Mail.app","kind":"application","title":"Post"}])",
+            {"Finder", "Post", "Projects", "Trash"},
+            false},
+        LoadCase{"stored_empty_list_stays_empty", "[]", {"Finder", "Trash"}, false},
+        LoadCase{"finder_trash_and_duplicates_are_dropped_in_memory_only",
+                 R"([{"path":"/System/Library/CoreServices/Finder.app","kind":"application"},
+                     {"path":"@ROOT@/.Trash","kind":"trash"},
+                     {"path":"@ROOT@/Photos","kind":"folder"},
+                     {"path":"@ROOT@/./Photos","kind":"folder","title":"Again"}])",
+                 {"Finder", "Photos", "Trash"},
+                 false},
+        LoadCase{"unknown_kind_replaces_the_list_by_an_import",
+                 R"([{"path":"@ROOT@/Photos","kind":"folder"},{"path":"@ROOT@/x","kind":"volume"}])",
+                 {"Finder", "Maps", "Trash"},
+                 true},
+        LoadCase{"bytes_that_are_no_list_are_replaced_by_an_import", "{", {"Finder", "Maps", "Trash"}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(DockModelPins, PinningRefusesFinderTheTrashTheProgramAndOtherURLs) {
+    store({});
+    process.setMainBundlePath(root.filePath(QStringLiteral("Apps/Pilvo.app")));
+    make(QStringLiteral("Apps/Pilvo.app"));
+    QFile::link(root.filePath(QStringLiteral("Apps/Pilvo.app")),
+                root.filePath(QStringLiteral("PilvoLink.app")));
+    makeModel();
+    const auto before = storedBytes();
+
+    for (const QUrl& url :
+         {QUrl(QStringLiteral("https://example.com/")),
+          QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/Finder.app")),
+          QUrl::fromLocalFile(QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash"))),
+          QUrl::fromLocalFile(root.filePath(QStringLiteral("Apps/Pilvo.app"))),
+          QUrl::fromLocalFile(root.filePath(QStringLiteral("PilvoLink.app")))}) {
+        model->pin(url);
+        EXPECT_EQ(storedBytes(), before) << url.toString().toStdString();
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+// Without a bundle the program's folder is an ordinary folder, and its pin survives a restart.
+TEST_F(DockModelPins, ProgramFolderWithoutABundleStaysPinnedAcrossARestart) {
+    store({});
+    const QString programFolder = make(QStringLiteral("pilvo-build"));
+    process.setMainBundlePath(programFolder);
+    makeModel();
+
+    model->pin(QUrl::fromLocalFile(programFolder));
+    makeModel();
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "pilvo-build", "Trash"}));
+}
+
+TEST_F(DockModelPins, PinEndsItsGroupIsStoredAndRemembersFolderAccess) {
+    store({{mail, Kind::application, std::nullopt}, {projects, Kind::folder, std::nullopt}});
+    makeModel();
+
+    model->pin(QUrl::fromLocalFile(photos + QStringLiteral("/")));
+    model->pin(QUrl::fromLocalFile(notes));
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Projects", "Photos", "Trash"}));
+    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(changes, 2);
+    EXPECT_NE(folders.lease(photos), nullptr);
+}
+
+TEST_F(DockModelPins, FolderIsPinnedWhenItsAccessCannotBeRemembered) {
+    store({});
+    bookmarks->failCreate = true;
+    makeModel();
+
+    model->pin(QUrl::fromLocalFile(photos));
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Photos", "Trash"}));
+}
+
+TEST_F(DockModelPins, PinnedItemMovesOnlyWithAnIndexAndKeepsItsStoredPinAndTitle) {
+    const QString link = root.filePath(QStringLiteral("ProjectsLink"));
+    ASSERT_TRUE(QFile::link(projects, link));
+    store({{mail, Kind::application, QStringLiteral("Post")},
+           {notes, Kind::application, std::nullopt},
+           {link, Kind::folder, std::nullopt}});
+    makeModel();
+    const auto before = storedBytes();
+
+    model->pin(QUrl::fromLocalFile(projects)); // the same item as the link
+    model->pin(QUrl::fromLocalFile(mail));
+    EXPECT_EQ(storedBytes(), before);
+
+    model->pin(QUrl::fromLocalFile(mail), 3);
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Notes", "Post", "ProjectsLink", "Trash"}));
+    EXPECT_EQ(stored()[1], (Pin{mail, Kind::application, QStringLiteral("Post")}));
+}
+
+TEST_F(DockModelPins, MovingPlacesWithinTheGroupAndPinsARunningApplication) {
+    store({{mail, Kind::application, std::nullopt},
+           {notes, Kind::application, std::nullopt},
+           {maps, Kind::application, std::nullopt},
+           {projects, Kind::folder, std::nullopt}});
+    RunningApplication running;
+    running.bundleURL = make(QStringLiteral("Apps/Chat.app"));
+    running.localizedName = QStringLiteral("Chat");
+    workspace.launch(running);
+    makeModel();
+    ASSERT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Maps", "Chat", "Projects", "Trash"}));
+
+    model->move(item(QStringLiteral("Mail")), 3);
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Notes", "Mail", "Maps", "Chat", "Projects", "Trash"}));
+
+    model->move(item(QStringLiteral("Chat")), 1);
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Chat", "Notes", "Mail", "Maps", "Projects", "Trash"}));
+    EXPECT_EQ(stored().front(), (Pin{*running.bundleURL, Kind::application, std::nullopt}));
+
+    model->move(item(QStringLiteral("Projects")), 0);
+    model->move(item(QStringLiteral("Finder")), 5);
+    model->move(item(QStringLiteral("Trash")), 0);
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Chat", "Notes", "Mail", "Maps", "Projects", "Trash"}));
+}
+
+TEST_F(DockModelPins, RemovingUnpinsOnlyPinnedItems) {
+    store({{mail, Kind::application, std::nullopt}, {projects, Kind::folder, std::nullopt}});
+    RunningApplication running;
+    running.bundleURL = notes;
+    running.localizedName = QStringLiteral("Notes");
+    const pid_t notesProcess = workspace.launch(running);
+    makeModel();
+
+    for (const char* title : {"Finder", "Trash", "Notes"}) {
+        model->remove(item(QString::fromLatin1(title)));
+    }
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Projects", "Trash"}));
+
+    model->remove(item(QStringLiteral("Projects")));
+    model->remove(item(QStringLiteral("Mail")));
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Notes", "Trash"}));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(item(QStringLiteral("Notes")).runningApplication->processIdentifier, notesProcess);
+}
+
+TEST_F(DockModelPins, RestoringSystemPinsReplacesTheList) {
+    store({{projects, Kind::folder, std::nullopt}});
+    dockDomain = dockWith({mail}, {photos});
+    makeModel();
+
+    model->restoreSystemPins();
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Photos", "Trash"}));
+    EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(DockModelPins, IconKeepsItsIdentityWhileItsPixelsStayTheSame) {
+    dockDomain = dockWith({mail}, {});
+    workspace.setIcon(mail, filled(Qt::red));
+    makeModel();
+    const ImageRef first = item(QStringLiteral("Mail")).icon;
+
+    // Re-importing empties the icon cache; the workspace hands out a new object of equal pixels.
+    workspace.setIcon(mail, filled(Qt::red));
+    model->restoreSystemPins();
+    EXPECT_EQ(item(QStringLiteral("Mail")).icon, first);
+    EXPECT_EQ(changes, 0);
+
+    workspace.setIcon(mail, filled(Qt::blue));
+    model->restoreSystemPins();
+    EXPECT_NE(item(QStringLiteral("Mail")).icon, first);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DockModelPins, ApplicationShowsTheIconItChoseForItself) {
+    const QString codex = make(QStringLiteral("Apps/Codex.app/Contents/Resources"));
+    const QString bundle = root.filePath(QStringLiteral("Apps/Codex.app"));
+    QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write(
+        PropertyList::encodeXML(QVariantMap{{QStringLiteral("CFBundleIdentifier"), "com.openai.codex"}}));
+    info.close();
+    ASSERT_TRUE(filled(QColor(0, 200, 0))->save(codex + QStringLiteral("/icon-codex-light.png")));
+    preferences.fakeDomain(QStringLiteral("com.openai.codex"))
+        ->seed({{QStringLiteral("DockIconPreference"), QStringLiteral("codex-system")}});
+    dockDomain = dockWith({bundle}, {});
+
+    makeModel();
+
+    EXPECT_EQ(item(QStringLiteral("Codex")).icon->pixelColor(0, 0), QColor(0, 200, 0));
+}
+
+} // namespace
+} // namespace pilvo

@@ -1,0 +1,201 @@
+#include "model/dock_model.h"
+#include "model/dock_model_items.h"
+#include "model/dock_preferences.h"
+#include "platform/property_list.h"
+#include "support/fake_preference_service.h"
+#include "support/fake_process_info.h"
+#include "support/fake_workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pilvo {
+namespace {
+
+RunningApplication application(const QString& name, std::optional<QString> bundleID = std::nullopt) {
+    RunningApplication app;
+    app.bundleURL = QStringLiteral("/Applications/%1.app").arg(name);
+    app.bundleIdentifier = bundleID ? bundleID : QStringLiteral("test.%1").arg(name);
+    app.localizedName = name;
+    return app;
+}
+
+class DockModelTest : public ::testing::Test {
+protected:
+    // No pins: these tests are about the running applications, not the system Dock import.
+    DockModelTest() { defaults.setValue(Pin::storageKey, Pin::encode({})); }
+
+    FakePreferenceService preferenceService;
+    UserDefaults defaults{preferenceService.domain(programBundleIdentifier)};
+    FakeWorkspace workspace;
+    FakeProcessInfo process;
+    TrashState trashState = TrashState::unknown;
+    bool alwaysEmptyTrash = false;
+    bool darkDock = false;
+    QHash<pid_t, QString> badgeLabels;
+    DockBadgeSettings::Permissions badgePermissions;
+    std::unique_ptr<DockModel> model;
+    int changes = 0;
+
+    void makeModel() {
+        DockModel::Dependencies dependencies;
+        dependencies.defaults = &defaults;
+        dependencies.workspace = &workspace;
+        dependencies.process = &process;
+        dependencies.trashStateProvider = [this] { return trashState; };
+        dependencies.alwaysEmptyTrashProvider = [this] { return alwaysEmptyTrash; };
+        dependencies.darkTrashProvider = [this] { return darkDock; };
+        dependencies.badgeLabelProvider = [this](pid_t pid) -> std::optional<QString> {
+            return badgeLabels.contains(pid) ? std::optional(badgeLabels.value(pid)) : std::nullopt;
+        };
+        dependencies.badgeSettingsProvider = [this] { return badgePermissions; };
+        model = std::make_unique<DockModel>(std::move(dependencies));
+        model->onChange = [this] { ++changes; };
+    }
+
+    QStringList titles() const { return titlesOf(model->items()); }
+    const DockItem& item(const QString& title) const { return itemTitled(model->items(), title); }
+};
+
+TEST_F(DockModelTest, DisplayOrderIsFinderRunningApplicationsInFirstSeenOrderThenTrash) {
+    const pid_t mail = workspace.launch(application(QStringLiteral("Mail")));
+    workspace.launch(application(QStringLiteral("Notes")));
+    makeModel();
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Trash"}));
+
+    const DockItem& finder = model->items().front();
+    EXPECT_EQ(finder.id, DockModel::finderID);
+    EXPECT_TRUE(finder.isPinned);
+    EXPECT_FALSE(finder.runningApplication) << "Finder is listed even when it does not run";
+    EXPECT_EQ(model->items().back().id, DockModel::trashID);
+
+    // An application that quits and starts again goes to the end, whatever the workspace order.
+    workspace.terminate(mail);
+    workspace.launch(application(QStringLiteral("Mail")));
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Notes", "Mail", "Trash"}));
+}
+
+TEST_F(DockModelTest, ListsOnlyRegularApplicationsWithABundleThatAreNotTheProgramItself) {
+    RunningApplication accessory = application(QStringLiteral("Helper"));
+    accessory.activationPolicy = ActivationPolicy::accessory;
+    RunningApplication noBundle = application(QStringLiteral("Loose"));
+    noBundle.bundleURL.reset();
+    RunningApplication itself = application(QStringLiteral("Pilvo"));
+    itself.processIdentifier = process.processIdentifier();
+    RunningApplication finder = application(QStringLiteral("Finder"), DockModel::finderID);
+    finder.bundleURL = DockModel::finderURL;
+    finder.activationPolicy = ActivationPolicy::accessory;
+    for (const RunningApplication& app : {accessory, noBundle, itself, finder}) {
+        workspace.launch(app);
+    }
+    makeModel();
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Trash"}));
+    ASSERT_TRUE(model->items().front().runningApplication) << "an accessory Finder still counts as running";
+}
+
+TEST_F(DockModelTest, TwoInstancesOfOneBundleGiveOneItemThatPrefersTheActiveOne) {
+    const pid_t first = workspace.launch(application(QStringLiteral("Mail")));
+    const pid_t second = workspace.launch(application(QStringLiteral("Mail")));
+    makeModel();
+    ASSERT_EQ(titles(), (QStringList{"Finder", "Mail", "Trash"}));
+    EXPECT_EQ(item(QStringLiteral("Mail")).runningApplication->processIdentifier, first);
+
+    workspace.activate(second);
+    EXPECT_EQ(item(QStringLiteral("Mail")).runningApplication->processIdentifier, second);
+}
+
+TEST_F(DockModelTest, ChangeCallbackFiresOnlyForAVisibleChange) {
+    const pid_t mail = workspace.launch(application(QStringLiteral("Mail")));
+    makeModel();
+    model->refresh();
+    EXPECT_EQ(changes, 0) << "nothing a tile shows changed";
+
+    workspace.activate(mail); // the notification refreshes the model
+    EXPECT_EQ(changes, 1);
+    workspace.hide(mail);
+    EXPECT_EQ(changes, 2);
+    workspace.post(Workspace::didWake);
+    EXPECT_EQ(changes, 2);
+    workspace.launch(application(QStringLiteral("Notes")));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DockModelTest, TitlesLoseAnAppExtensionInAnyLetterCase) {
+    const std::pair<QString, QString> cases[] = {
+        {"Editor.app", "Editor"}, {"Editor.APP", "Editor"}, {".app", ""}, {"Editor.apps", "Editor.apps"}};
+    for (const auto& [name, expected] : cases) {
+        RunningApplication app = application(QStringLiteral("Editor"));
+        app.localizedName = name;
+        const pid_t pid = workspace.launch(app);
+        makeModel();
+        EXPECT_EQ(model->items()[1].title, expected) << name.toStdString();
+        workspace.terminate(pid);
+    }
+}
+
+TEST_F(DockModelTest, TrashShowsItsStateAndKeepsTheLastKnownLookWhenUnknown) {
+    trashState = TrashState::full;
+    makeModel();
+    const ImageRef fullIcon = model->items().back().icon;
+    EXPECT_EQ(model->items().back().detail, QStringLiteral("Trash contains items. Click to open Trash."));
+
+    trashState = TrashState::unknown;
+    model->refresh();
+    EXPECT_EQ(model->items().back().detail,
+              QStringLiteral("Trash status is unavailable. Click to open Trash."));
+    EXPECT_EQ(model->items().back().icon, fullIcon);
+
+    trashState = TrashState::empty;
+    model->refresh();
+    EXPECT_EQ(model->items().back().detail, QStringLiteral("Trash is empty. Click to open Trash."));
+
+    alwaysEmptyTrash = true;
+    trashState = TrashState::full;
+    model->refresh();
+    EXPECT_EQ(model->items().back().detail,
+              QStringLiteral("Always-empty appearance. Click to open Trash. Files remain in the Trash."));
+}
+
+TEST_F(DockModelTest, MountEmptiesTheIdCachesAndRefreshes) {
+    workspace.launch(application(QStringLiteral("Mail")));
+    makeModel();
+    const int before = workspace.runningApplicationsCalls();
+    workspace.post(Workspace::didMount);
+    EXPECT_EQ(workspace.runningApplicationsCalls(), before + 1);
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Trash"}));
+}
+
+// A bundle folder on disk, so that the model reads its identifier.
+QString makeBundle(const QTemporaryDir& folder, const QString& name, const QString& identifier) {
+    const QString path = folder.filePath(name + QStringLiteral(".app"));
+    QDir().mkpath(path + QStringLiteral("/Contents"));
+    QFile info(path + QStringLiteral("/Contents/Info.plist"));
+    info.open(QIODevice::WriteOnly);
+    info.write(PropertyList::encodeXML(QVariantMap{{QStringLiteral("CFBundleIdentifier"), identifier}}));
+    return path;
+}
+
+TEST_F(DockModelTest, BadgesShowForRunningApplicationsThatAreNotDenied) {
+    const QTemporaryDir bundles;
+    const pid_t mail = workspace.launch(application(QStringLiteral("Mail")));
+    RunningApplication notesApplication = application(QStringLiteral("Notes"));
+    notesApplication.bundleURL = makeBundle(bundles, QStringLiteral("Notes"), QStringLiteral("test.Notes"));
+    const pid_t notes = workspace.launch(notesApplication);
+    const pid_t chat = workspace.launch(application(QStringLiteral("Chat")));
+    badgeLabels = {{mail, QStringLiteral(" 3\n")}, {notes, QStringLiteral("7")}, {chat, QStringLiteral("0")}};
+    badgePermissions = {{QStringLiteral("test.Notes"), false}};
+    makeModel();
+    EXPECT_EQ(item(QStringLiteral("Mail")).badge, QStringLiteral("3")) << "cleaned; no record means allowed";
+    EXPECT_EQ(item(QStringLiteral("Notes")).badge, std::nullopt) << "denied";
+    EXPECT_EQ(item(QStringLiteral("Chat")).badge, std::nullopt) << "a zero count is no badge";
+
+    badgeLabels[mail] = QStringLiteral("4");
+    model->refresh();
+    EXPECT_EQ(item(QStringLiteral("Mail")).badge, QStringLiteral("4"));
+    EXPECT_EQ(changes, 1) << "a new badge is a visible change";
+}
+
+} // namespace
+} // namespace pilvo

@@ -1,0 +1,198 @@
+#include "core/error.h"
+#include "platform/linux/preference_service_linux.h"
+#include "platform/property_list.h"
+#include "support/variant_description.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pilvo {
+namespace {
+
+const QString domainName = QStringLiteral("com.example.shared");
+
+class LinuxPreferenceDomainTest : public testing::Test {
+protected:
+    QString path(const QString& name = domainName) const { return service.folder() + u'/' + name + ".plist"; }
+
+    QByteArray contents(const QString& file) const {
+        QFile reader(file);
+        return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray();
+    }
+
+    QVariantMap stored(const QString& name = domainName) const {
+        return PropertyList::decode(contents(path(name))).toMap();
+    }
+
+    void place(const QString& name, const QByteArray& bytes) const {
+        ASSERT_TRUE(QDir().mkpath(service.folder()));
+        QFile writer(path(name));
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        ASSERT_EQ(writer.write(bytes), bytes.size());
+    }
+
+    QStringList folderEntries() const {
+        return QDir(service.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir home;
+    LinuxPreferenceService service{home.path()};
+    // Another process's view of the same files.
+    LinuxPreferenceService other{home.path()};
+};
+
+TEST_F(LinuxPreferenceDomainTest, ValuesOfEveryTypeReachASecondObjectThroughAPrivateBinaryFile) {
+    const std::shared_ptr<PreferenceDomain> writer = service.domain(domainName);
+    EXPECT_EQ(service.domain(domainName), writer);
+    EXPECT_TRUE(writer->values().isEmpty());
+    EXPECT_TRUE(writer->synchronize()) << "a missing file is an empty domain";
+
+    const QVariantMap values{
+        {QStringLiteral("flag"), true},
+        {QStringLiteral("count"), -7LL},
+        {QStringLiteral("size"), 58.0},
+        {QStringLiteral("name"), QStringLiteral("Grüße")},
+        {QStringLiteral("bookmark"), QByteArray("\0\xff", 2)},
+        {QStringLiteral("when"),
+         QDateTime::fromString(QStringLiteral("2024-05-06T07:08:09.123Z"), Qt::ISODateWithMs)},
+        {QStringLiteral("apps"), QVariantList{QVariantMap{{QStringLiteral("tile"), 1LL}}}},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        writer->setValue(it.key(), it.value());
+    }
+
+    EXPECT_EQ(describeVariant(other.domain(domainName)->values()), describeVariant(values));
+    EXPECT_TRUE(contents(path()).startsWith("bplist00"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(folderEntries(), QStringList({QStringLiteral(".preferences.lock"), domainName + ".plist"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(LinuxPreferenceDomainTest, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {
+    const std::shared_ptr<PreferenceDomain> mine = service.domain(domainName);
+    const std::shared_ptr<PreferenceDomain> theirs = other.domain(domainName);
+    EXPECT_TRUE(mine->values().isEmpty());
+
+    theirs->setValue(QStringLiteral("theirs"), 1LL);
+    EXPECT_FALSE(mine->value(QStringLiteral("theirs"))) << "reads answer from the cache until synchronised";
+    mine->setValue(QStringLiteral("mine"), 2LL);
+    EXPECT_EQ(describeVariant(stored()), "{mine=int(2),theirs=int(1)}");
+
+    mine->setValue(QStringLiteral("theirs"), std::nullopt);
+    EXPECT_FALSE(mine->value(QStringLiteral("theirs")));
+    EXPECT_EQ(describeVariant(stored()), "{mine=int(2)}");
+    EXPECT_TRUE(theirs->value(QStringLiteral("theirs")));
+    EXPECT_TRUE(theirs->synchronize());
+    EXPECT_EQ(describeVariant(theirs->values()), "{mine=int(2)}");
+}
+
+TEST_F(LinuxPreferenceDomainTest, ConcurrentWritersInTwoProcessesLoseNoKey) {
+    constexpr int keysPerProcess = 40;
+    const auto writeKeys = [this](const QString& prefix) {
+        LinuxPreferenceService own(home.path());
+        const std::shared_ptr<PreferenceDomain> domain = own.domain(domainName);
+        for (int index = 0; index < keysPerProcess; ++index) {
+            domain->setValue(prefix + QString::number(index), qlonglong(index));
+        }
+        return domain->synchronize();
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(writeKeys(QStringLiteral("child-")) ? 0 : 1);
+    }
+    EXPECT_TRUE(writeKeys(QStringLiteral("parent-")));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const QVariantMap result = stored();
+    EXPECT_EQ(result.size(), 2 * keysPerProcess);
+    EXPECT_EQ(result.value(QStringLiteral("child-39")), QVariant(39LL));
+    EXPECT_EQ(result.value(QStringLiteral("parent-39")), QVariant(39LL));
+}
+
+TEST_F(LinuxPreferenceDomainTest, ADamagedFileReadsAsEmptyAndIsKeptAsideBeforeTheNextWrite) {
+    const std::vector<std::pair<const char*, QByteArray>> rows{
+        {"bytes that are no property list", QByteArrayLiteral("bplist00 torn off")},
+        {"an array instead of a dictionary", PropertyList::encodeBinary(QVariantList{1LL})},
+        {"an empty file", QByteArray()},
+    };
+    int row = 0;
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        const QString domain = QStringLiteral("com.example.damaged%1").arg(++row);
+        place(domain, bytes);
+        const std::shared_ptr<PreferenceDomain> preferences = service.domain(domain);
+        EXPECT_TRUE(preferences->values().isEmpty());
+        EXPECT_FALSE(preferences->synchronize());
+        EXPECT_EQ(contents(path(domain)), bytes) << "reading leaves the file alone";
+
+        preferences->setValue(QStringLiteral("key"), true);
+        EXPECT_EQ(contents(path(domain) + ".corrupt"), bytes);
+        EXPECT_EQ(describeVariant(stored(domain)), "{key=true}");
+        EXPECT_TRUE(preferences->synchronize());
+    }
+}
+
+TEST_F(LinuxPreferenceDomainTest, AFileThatCannotBeReadIsNeverReplacedAndTheChangeWaits) {
+    ASSERT_TRUE(QDir().mkpath(path()));
+    const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);
+    EXPECT_TRUE(domain->values().isEmpty());
+    domain->setValue(QStringLiteral("key"), 3LL);
+    EXPECT_EQ(domain->value(QStringLiteral("key")), QVariant(3LL));
+    EXPECT_FALSE(domain->synchronize());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    EXPECT_TRUE(domain->synchronize());
+    EXPECT_EQ(describeVariant(stored()), "{key=int(3)}");
+}
+
+TEST_F(LinuxPreferenceDomainTest, AnXMLFileIsReadAndRewrittenAsBinaryWithItsKeys) {
+    place(domainName, PropertyList::encodeXML(QVariantMap{{QStringLiteral("old"), QStringLiteral("kept")}}));
+    const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);
+    EXPECT_EQ(domain->value(QStringLiteral("old")), QVariant(QStringLiteral("kept")));
+    domain->setValue(QStringLiteral("new"), false);
+    EXPECT_TRUE(contents(path()).startsWith("bplist00"));
+    EXPECT_EQ(describeVariant(stored()), "{new=false,old=text(kept)}");
+}
+
+TEST_F(LinuxPreferenceDomainTest, AValueThatCannotBeStoredIsRefusedAndBlocksNoLaterWrite) {
+    const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);
+    EXPECT_THROW(domain->setValue(QStringLiteral("bad"), QVariant(5)), Error);
+    domain->setValue(QStringLiteral("good"), true);
+    EXPECT_TRUE(domain->synchronize());
+    EXPECT_EQ(describeVariant(stored()), "{good=true}");
+}
+
+TEST_F(LinuxPreferenceDomainTest, InvalidNamesGiveAnEmptyDomainThatWritesNothing) {
+    for (const QString& name : {QString(), QStringLiteral("a/b"), QStringLiteral(".."),
+                                QStringLiteral("../escape"), QStringLiteral("com..example")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::shared_ptr<PreferenceDomain> domain = service.domain(name);
+        domain->setValue(QStringLiteral("key"), true);
+        EXPECT_FALSE(domain->value(QStringLiteral("key")));
+        EXPECT_FALSE(domain->synchronize());
+    }
+    EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(LinuxPreferenceServiceTest, TheFolderIsInTheHomeNamedAtConstruction) {
+    const QByteArray saved = qgetenv("HOME");
+    qputenv("HOME", "/home/someone");
+    const LinuxPreferenceService service;
+    qputenv("HOME", saved);
+    EXPECT_EQ(service.folder(), QStringLiteral("/home/someone/Library/Preferences"));
+}
+
+} // namespace
+} // namespace pilvo

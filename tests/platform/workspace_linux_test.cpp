@@ -1,0 +1,295 @@
+#include "platform/linux/workspace_linux.h"
+#include "platform/user_defaults.h"
+#include "private_bus.h"
+#include "support/event_wait.h"
+#include "support/qt_printing.h"
+#include "support/test_bundle.h"
+#include "support/test_process.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace pilvo {
+namespace {
+
+const QString identifierKey = QStringLiteral("CFBundleIdentifier");
+const QString executableKey = QStringLiteral("CFBundleExecutable");
+const QString sleepSeconds = QStringLiteral("60");
+
+// The notifications of one name that a workspace posts, with the process id of each.
+class Recorder {
+public:
+    Recorder(Workspace& workspace, const QString& name)
+        : observation_(workspace.notificationCenter().observe(name, [this](const Notification& notification) {
+              pids_.push_back(notification.userInfo.value(Workspace::processIdentifierKey).toLongLong());
+          })) {}
+
+    bool has(pid_t pid) const { return std::ranges::find(pids_, pid) != pids_.end(); }
+    std::size_t count() const { return pids_.size(); }
+
+private:
+    std::vector<qlonglong> pids_;
+    NotificationCenter::Observation observation_;
+};
+
+std::vector<pid_t> pidsOf(const std::vector<RunningApplication>& applications) {
+    std::vector<pid_t> pids;
+    std::ranges::transform(applications, std::back_inserter(pids), &RunningApplication::processIdentifier);
+    return pids;
+}
+
+std::optional<RunningApplication> applicationOf(Workspace& workspace, pid_t pid) {
+    for (RunningApplication& application : workspace.runningApplications()) {
+        if (application.processIdentifier == pid) {
+            return application;
+        }
+    }
+    return std::nullopt;
+}
+
+class WorkspaceLinuxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        applications_ = folder_.filePath(QStringLiteral("Applications"));
+        ASSERT_TRUE(QDir().mkpath(applications_));
+    }
+
+    LinuxWorkspace::Options options() const {
+        LinuxWorkspace::Options options;
+        options.programExecutable = folder_.filePath(QStringLiteral("pilvo"));
+        options.applicationFolders = {applications_};
+        return options;
+    }
+
+    // A bundle in the applications folder whose executable is a copy of sleep named `executable`.
+    QString bundle(const QString& name, const QString& identifier, QVariantMap info = {}) {
+        info.insert(identifierKey, identifier);
+        info.insert(executableKey, name.section(QLatin1Char('.'), 0, 0));
+        return makeTestBundle(applications_, name, info);
+    }
+
+    // Other tests run bundles of their own at the same time; only this test's count.
+    std::vector<RunningApplication> ownApplications(LinuxWorkspace& workspace) const {
+        std::vector<RunningApplication> own;
+        for (const RunningApplication& application : workspace.runningApplications()) {
+            if (application.bundleURL &&
+                application.bundleURL->startsWith(applications_ + QLatin1Char('/'))) {
+                own.push_back(application);
+            }
+        }
+        return own;
+    }
+
+    std::unique_ptr<TestProcess> start(const QString& bundlePath) {
+        const QString executable =
+            bundlePath + QStringLiteral("/Contents/MacOS/") + QFileInfo(bundlePath).completeBaseName();
+        return std::make_unique<TestProcess>(executable, QStringList{sleepSeconds});
+    }
+
+    QTemporaryDir folder_;
+    QString applications_;
+};
+
+TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
+    const QString path = bundle(QStringLiteral("Notes.app"), QStringLiteral("com.example.notes"),
+                                {{QStringLiteral("CFBundleDisplayName"), QStringLiteral("My Notes")},
+                                 {QStringLiteral("CFBundleIconFile"), QStringLiteral("notes")}});
+    writeTestIcon(path, QStringLiteral("notes.png"), Qt::red);
+    LinuxWorkspace workspace(options());
+    const Recorder launched(workspace, Workspace::didLaunchApplication);
+    const Recorder terminated(workspace, Workspace::didTerminateApplication);
+
+    const auto child = start(path);
+    ASSERT_TRUE(waitUntil([&] { return launched.has(child->pid()); }));
+    const auto application = applicationOf(workspace, child->pid());
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->bundleIdentifier, QStringLiteral("com.example.notes"));
+    EXPECT_EQ(application->bundleURL, path);
+    EXPECT_EQ(application->executableURL, path + QStringLiteral("/Contents/MacOS/Notes"));
+    EXPECT_EQ(application->localizedName, QStringLiteral("My Notes"));
+    EXPECT_EQ(application->activationPolicy, ActivationPolicy::regular);
+    ASSERT_TRUE(application->icon);
+    EXPECT_EQ(application->icon->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(applicationOf(workspace, child->pid())->icon, application->icon) << "the icon keeps its handle";
+    EXPECT_EQ(pidsOf(workspace.runningApplications(QStringLiteral("com.example.notes"))),
+              std::vector{child->pid()});
+
+    child->kill(); // it stays a zombie: that is an end already
+    ASSERT_TRUE(waitUntil([&] { return terminated.has(child->pid()); }));
+    EXPECT_EQ(applicationOf(workspace, child->pid()), std::nullopt);
+    EXPECT_EQ(launched.count(), 1u);
+}
+
+TEST_F(WorkspaceLinuxTest, PolicyComesFromInfoPlistAndOrderFromLaunch) {
+    const struct {
+        const char* name;
+        QVariantMap info;
+        ActivationPolicy policy;
+    } cases[] = {
+        {"Regular.app", {}, ActivationPolicy::regular},
+        {"Agent.app", {{QStringLiteral("LSUIElement"), true}}, ActivationPolicy::accessory},
+        {"Daemon.app",
+         {{QStringLiteral("LSBackgroundOnly"), QStringLiteral("1")}},
+         ActivationPolicy::prohibited},
+        {"Both.app",
+         {{QStringLiteral("LSUIElement"), true}, {QStringLiteral("LSBackgroundOnly"), true}},
+         ActivationPolicy::accessory},
+    };
+    std::vector<std::unique_ptr<TestProcess>> children;
+    std::vector<pid_t> pids;
+    LinuxWorkspace workspace(options());
+    for (const auto& row : cases) {
+        const QString name = QString::fromUtf8(row.name);
+        children.push_back(start(bundle(name, QStringLiteral("com.example.") + name, row.info)));
+        pids.push_back(children.back()->pid());
+        workspace.rescan(); // one launch per scan, so each has its place even within one clock tick
+    }
+    EXPECT_EQ(pidsOf(ownApplications(workspace)), pids);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(applicationOf(workspace, pids[i])->activationPolicy, cases[i].policy) << cases[i].name;
+    }
+}
+
+TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotification) {
+    const auto child = start(bundle(QStringLiteral("Early.app"), QStringLiteral("com.example.early")));
+    const auto stranger = std::make_unique<TestProcess>(testBundleProgram, QStringList{sleepSeconds});
+    LinuxWorkspace workspace(options());
+    const Recorder launched(workspace, Workspace::didLaunchApplication);
+    EXPECT_EQ(pidsOf(ownApplications(workspace)), std::vector{child->pid()});
+    EXPECT_FALSE(applicationOf(workspace, stranger->pid())) << "only bundles count";
+    workspace.rescan();
+    EXPECT_EQ(launched.count(), 0u);
+}
+
+TEST_F(WorkspaceLinuxTest, ProgramInstancesLeaveOutRecoveryModes) {
+    const QString program = options().programExecutable;
+    ASSERT_TRUE(QFile::copy(testBundleProgram, program));
+    const auto stopped = TestProcess::Start::stoppedAtExec;
+    const TestProcess dock(program, {sleepSeconds});
+    const TestProcess watchdog(
+        program, {QStringLiteral("--dock-watchdog"), QStringLiteral("1"), QStringLiteral("x")}, stopped);
+    const TestProcess restore(program, {QStringLiteral("--restore-system-dock")}, stopped);
+    const TestProcess laterArgument(program, {sleepSeconds, QStringLiteral("--dock-watchdog")}, stopped);
+    const TestProcess otherProgram(testBundleProgram, {sleepSeconds});
+    LinuxWorkspace workspace(options());
+
+    const auto instances = workspace.runningApplications(programBundleIdentifier);
+    EXPECT_EQ(pidsOf(instances), (std::vector{dock.pid(), laterArgument.pid()}));
+    ASSERT_FALSE(instances.empty());
+    EXPECT_EQ(instances.front().bundleIdentifier, programBundleIdentifier);
+    EXPECT_EQ(instances.front().executableURL, program);
+}
+
+TEST_F(WorkspaceLinuxTest, ApplicationURLFromFoldersThenRunningBundles) {
+    const QString nested = QDir(applications_).filePath(QStringLiteral("Utilities"));
+    ASSERT_TRUE(QDir().mkpath(nested));
+    const QString utility = makeTestBundle(nested, QStringLiteral("Disk.app"),
+                                           {{identifierKey, QStringLiteral("com.example.disk")}});
+    const QString elsewhere = folder_.filePath(QStringLiteral("elsewhere"));
+    const QString runningPath = makeTestBundle(
+        elsewhere, QStringLiteral("Far.app"),
+        {{identifierKey, QStringLiteral("com.example.far")}, {executableKey, QStringLiteral("Far")}});
+    const auto child = start(runningPath);
+    LinuxWorkspace workspace(options());
+
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.example.disk")), utility);
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.example.far")), runningPath);
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.example.none")), std::nullopt);
+}
+
+TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
+    const QString app = bundle(QStringLiteral("Paint.app"), QStringLiteral("com.example.paint"),
+                               {{QStringLiteral("CFBundleIconFile"), QStringLiteral("paint.png")}});
+    writeTestIcon(app, QStringLiteral("paint.png"), Qt::blue, 128);
+    const QString document = folder_.filePath(QStringLiteral("notes.txt"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LinuxWorkspace workspace(options());
+
+    for (const QString& path : {app, document, applications_, folder_.filePath(QStringLiteral("missing"))}) {
+        const ImageRef icon = workspace.iconForFile(path, 32);
+        ASSERT_TRUE(icon) << path.toStdString();
+        EXPECT_EQ(icon->size(), QSize(32, 32));
+        EXPECT_EQ(workspace.iconForFile(path, 32), icon);
+        EXPECT_NE(workspace.iconForFile(path, 64), icon);
+    }
+    const ImageRef appIcon = workspace.iconForFile(app, 32);
+    EXPECT_EQ(appIcon->pixelColor(16, 16), QColor(Qt::blue));
+
+    writeTestIcon(app, QStringLiteral("paint.png"), Qt::green, 256);
+    const ImageRef changed = workspace.iconForFile(app, 32);
+    EXPECT_NE(changed, appIcon);
+    EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
+}
+
+TEST_F(WorkspaceLinuxTest, ActivateAndHideAreTheWorkspacesOwnState) {
+    const auto child = start(bundle(QStringLiteral("Web.app"), QStringLiteral("com.example.web")));
+    LinuxWorkspace workspace(options());
+    const Recorder activated(workspace, Workspace::didActivateApplication);
+    const Recorder hidden(workspace, Workspace::didHideApplication);
+    const Recorder unhidden(workspace, Workspace::didUnhideApplication);
+
+    workspace.activate(child->pid());
+    workspace.setHidden(child->pid(), true);
+    workspace.setHidden(child->pid(), true);
+    const auto application = applicationOf(workspace, child->pid());
+    ASSERT_TRUE(application);
+    EXPECT_TRUE(application->isActive);
+    EXPECT_TRUE(application->isHidden);
+    workspace.setHidden(child->pid(), false);
+    workspace.activate(1); // no application
+    EXPECT_TRUE(activated.has(child->pid()));
+    EXPECT_EQ(activated.count(), 1u);
+    EXPECT_EQ(hidden.count(), 1u);
+    EXPECT_EQ(unhidden.count(), 1u);
+    EXPECT_FALSE(applicationOf(workspace, child->pid())->isHidden);
+}
+
+TEST_F(WorkspaceLinuxTest, WakeFromLogindIsPosted) {
+    PrivateBus bus;
+    if (!bus.isRunning()) {
+        GTEST_SKIP() << "dbus-daemon is not available";
+    }
+    QDBusConnection logind = bus.connect(QStringLiteral("logind"));
+    ASSERT_TRUE(logind.registerService(WakeWatcher::loginService));
+    LinuxWorkspace::Options withBus = options();
+    withBus.systemBus = bus.connect(QStringLiteral("workspace"));
+    LinuxWorkspace workspace(withBus);
+    const Recorder woke(workspace, Workspace::didWake);
+
+    for (const bool sleeping : {true, false}) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            WakeWatcher::loginPath, WakeWatcher::loginManagerInterface, WakeWatcher::prepareForSleepSignal);
+        signal << sleeping;
+        ASSERT_TRUE(logind.send(signal));
+    }
+    ASSERT_TRUE(waitUntil([&] { return woke.count() > 0; }));
+    EXPECT_EQ(woke.count(), 1u) << "going to sleep is no wake";
+}
+
+TEST_F(WorkspaceLinuxTest, MountAndUnmountArePosted) {
+    const QString point = folder_.filePath(QStringLiteral("volume"));
+    ASSERT_TRUE(QDir().mkpath(point));
+    LinuxWorkspace workspace(options());
+    const Recorder mounted(workspace, Workspace::didMount);
+    const Recorder unmounted(workspace, Workspace::didUnmount);
+
+    if (::mount("pilvo-test", QFile::encodeName(point).constData(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    }
+    const bool sawMount = waitUntil([&] { return mounted.count() == 1; });
+    ASSERT_EQ(::umount(QFile::encodeName(point).constData()), 0);
+    EXPECT_TRUE(sawMount);
+    EXPECT_TRUE(waitUntil([&] { return unmounted.count() == 1; }));
+}
+
+} // namespace
+} // namespace pilvo

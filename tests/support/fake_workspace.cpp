@@ -1,0 +1,121 @@
+#include "support/fake_workspace.h"
+
+#include <algorithm>
+
+namespace pilvo {
+
+pid_t FakeWorkspace::launch(RunningApplication application) {
+    if (application.processIdentifier == 0) {
+        application.processIdentifier = nextProcessIdentifier_++;
+    }
+    const pid_t pid = application.processIdentifier;
+    running_.push_back(std::move(application));
+    postApplication(didLaunchApplication, pid);
+    return pid;
+}
+
+bool FakeWorkspace::terminate(pid_t pid) {
+    const auto found = std::ranges::find(running_, pid, &RunningApplication::processIdentifier);
+    if (found == running_.end()) {
+        return false;
+    }
+    running_.erase(found);
+    postApplication(didTerminateApplication, pid);
+    return true;
+}
+
+bool FakeWorkspace::activate(pid_t pid) {
+    if (find(pid) == nullptr) {
+        return false;
+    }
+    for (RunningApplication& application : running_) {
+        application.isActive = application.processIdentifier == pid;
+    }
+    postApplication(didActivateApplication, pid);
+    return true;
+}
+
+bool FakeWorkspace::hide(pid_t pid) {
+    RunningApplication* application = find(pid);
+    if (application == nullptr || application->isHidden) {
+        return false;
+    }
+    application->isHidden = true;
+    postApplication(didHideApplication, pid);
+    return true;
+}
+
+bool FakeWorkspace::unhide(pid_t pid) {
+    RunningApplication* application = find(pid);
+    if (application == nullptr || !application->isHidden) {
+        return false;
+    }
+    application->isHidden = false;
+    postApplication(didUnhideApplication, pid);
+    return true;
+}
+
+void FakeWorkspace::post(const QString& name, const QVariantMap& userInfo) {
+    center_.post(name, userInfo);
+}
+
+void FakeWorkspace::setApplicationURL(const QString& bundleIdentifier, const std::optional<QString>& path) {
+    if (path) {
+        applicationURLs_.insert(bundleIdentifier, *path);
+    } else {
+        applicationURLs_.remove(bundleIdentifier);
+    }
+}
+
+void FakeWorkspace::setIcon(const QString& path, ImageRef icon) {
+    if (icon) {
+        icons_.insert(path, std::move(icon));
+    } else {
+        icons_.remove(path);
+    }
+}
+
+std::vector<RunningApplication> FakeWorkspace::runningApplications() {
+    ++runningApplicationsCalls_;
+    return running_;
+}
+
+std::vector<RunningApplication> FakeWorkspace::runningApplications(const QString& bundleIdentifier) {
+    ++runningApplicationsCalls_;
+    std::vector<RunningApplication> matching;
+    std::ranges::copy_if(running_, std::back_inserter(matching), [&](const RunningApplication& application) {
+        return application.bundleIdentifier == bundleIdentifier;
+    });
+    return matching;
+}
+
+std::optional<QString> FakeWorkspace::urlForApplication(const QString& bundleIdentifier) {
+    ++urlForApplicationCalls_;
+    const auto found = applicationURLs_.constFind(bundleIdentifier);
+    return found == applicationURLs_.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+ImageRef FakeWorkspace::iconForFile(const QString& path, int pixelSize) {
+    ++iconForFileCalls_;
+    if (const auto found = icons_.constFind(path); found != icons_.constEnd()) {
+        return *found;
+    }
+    ImageRef& generic = genericIcons_[{path, pixelSize}];
+    if (!generic) {
+        QImage image(pixelSize, pixelSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::gray);
+        generic = makeImageRef(std::move(image));
+    }
+    return generic;
+}
+
+RunningApplication* FakeWorkspace::find(pid_t pid) {
+    const auto found = std::ranges::find(running_, pid, &RunningApplication::processIdentifier);
+    return found == running_.end() ? nullptr : &*found;
+}
+
+void FakeWorkspace::postApplication(const QString& name, pid_t pid) {
+    center_.post(name, {{processIdentifierKey, QVariant::fromValue(qlonglong{pid})}});
+}
+
+} // namespace pilvo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+#include <QHash>
+#include <map>
+#include <vector>
+
+namespace pilvo {
+
+/// A scriptable workspace for tests: applications are launched, activated, hidden and terminated by
+/// typed calls, each of which posts the notification the real workspace posts for it.
+class FakeWorkspace final : public Workspace {
+public:
+    /// Adds a running application and posts didLaunch. A process id of 0 is replaced by a fresh
+    /// one. Returns the process id.
+    pid_t launch(RunningApplication application);
+
+    /// Removes the application and posts didTerminate; false when none runs under `pid`.
+    bool terminate(pid_t pid);
+
+    /// Makes the application the only active one and posts didActivate; false when none runs.
+    bool activate(pid_t pid);
+
+    /// Hides or unhides the application and posts didHide or didUnhide; false when none runs or
+    /// it already is in that state.
+    bool hide(pid_t pid);
+    bool unhide(pid_t pid);
+
+    /// Posts any notification now (wake, mount, unmount, ...).
+    void post(const QString& name, const QVariantMap& userInfo = {});
+
+    /// The answer of `urlForApplication`; none forgets it.
+    void setApplicationURL(const QString& bundleIdentifier, const std::optional<QString>& path);
+
+    /// The icon `iconForFile` answers for `path` at every size; null forgets it.
+    void setIcon(const QString& path, ImageRef icon);
+
+    int runningApplicationsCalls() const { return runningApplicationsCalls_; }
+    int urlForApplicationCalls() const { return urlForApplicationCalls_; }
+    int iconForFileCalls() const { return iconForFileCalls_; }
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) override;
+    NotificationCenter& notificationCenter() override { return center_; }
+    std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
+    /// The icon set for `path`, else a generic icon that keeps its handle per path and size.
+    ImageRef iconForFile(const QString& path, int pixelSize) override;
+
+private:
+    RunningApplication* find(pid_t pid);
+    void postApplication(const QString& name, pid_t pid);
+
+    std::vector<RunningApplication> running_;
+    NotificationCenter center_;
+    QHash<QString, QString> applicationURLs_;
+    QHash<QString, ImageRef> icons_;
+    std::map<std::pair<QString, int>, ImageRef> genericIcons_;
+    pid_t nextProcessIdentifier_ = 1000;
+    int runningApplicationsCalls_ = 0;
+    int urlForApplicationCalls_ = 0;
+    int iconForFileCalls_ = 0;
+};
+
+} // namespace pilvo
