@@ -13,8 +13,9 @@ namespace pilvo {
 void installHostWindowControl() {
     Platform& platform = Platform::current();
     WindowControlServices services;
-    services.accessibility = AccessibilityX11::create();
-    services.windowServer = services.accessibility ? services.accessibility->windowServer() : nullptr;
+    const std::shared_ptr<AccessibilityX11> accessibility = AccessibilityX11::create();
+    services.accessibility = accessibility;
+    services.windowServer = accessibility ? accessibility->windowServer() : nullptr;
     services.workspace = platform.workspace;
     services.processIdentifier = platform.process->processIdentifier();
     services.logSubsystem = platform.process->mainBundleIdentifier().value_or(programSubsystem);
