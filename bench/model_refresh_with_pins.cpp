@@ -1,5 +1,6 @@
-// DockModel::refresh() with 60 running applications and 30 pins when nothing changed: the work of
-// the 3-second timer and of every workspace notification that changes nothing a tile shows.
+// DockModel::refresh() with 60 running applications, without pins and with 30, when nothing
+// changed: the work of the 3-second timer and of every workspace notification that changes nothing
+// a tile shows.
 #include "model/dock_model.h"
 #include "support/fake_appearance.h"
 #include "support/fake_preference_service.h"
@@ -39,10 +40,10 @@ std::vector<Pin> pins() {
     return result;
 }
 
-void RefreshWithPinsUnchanged(benchmark::State& state) {
+void RefreshUnchanged(benchmark::State& state) {
     FakePreferenceService preferences;
     UserDefaults defaults(preferences.domain(programBundleIdentifier));
-    defaults.setValue(Pin::storageKey, Pin::encode(pins()));
+    defaults.setValue(Pin::storageKey, Pin::encode(state.range(0) != 0 ? pins() : std::vector<Pin>{}));
     FakeWorkspace workspace;
     FakeProcessInfo process;
     FakeAppearance appearance;
@@ -74,7 +75,11 @@ void RefreshWithPinsUnchanged(benchmark::State& state) {
     }
 }
 
-BENCHMARK(RefreshWithPinsUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RefreshUnchanged)
+    ->ArgName("pins")
+    ->Arg(0)
+    ->Arg(pinnedApplicationCount + pinnedOtherCount)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pilvo

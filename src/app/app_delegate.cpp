@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 #include "core/error.h"
 #include "core/integration_error.h"
+#include "dock/dock_view.h"
 #include "model/dock_preferences.h"
 #include "platform/platform.h"
 #include "windows/window_manager.h"
@@ -18,8 +19,11 @@ AppDelegate::AppDelegate()
     : logger_(programSubsystem, QStringLiteral("lifecycle")),
       model_(std::make_unique<DockModel>(DockModel::standardDependencies())),
       integration_(hostSystemDockServices(Platform::current().process->executablePath())),
-      windowAvoidance_(std::make_unique<DockWindowAvoidance>()) {
+      windowAvoidance_(std::make_unique<DockWindowAvoidance>()),
+      fullScreenState_(Platform::current().fullScreenSpaces, Clock::system()),
+      frameLoop_(Platform::current().pointer, Clock::system()) {
     const UserDefaults& defaults = DockPreferences::shared().defaults();
+    showsAllDisplays_ = defaults.boolValue(PreferenceKey::allDisplays);
     alwaysEmptyTrashIcon_ = defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
     dockAppearance_ = DockPreferences::shared().dockAppearance();
     liveCalendarIcon_ = defaults.boolValue(PreferenceKey::liveCalendarIcon);
@@ -37,6 +41,19 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     QPointer<AppDelegate> weakSelf(this);
+    model_->onChange = [weakSelf] {
+        if (AppDelegate* self = weakSelf.data()) {
+            self->reloadDockViews();
+            self->updateWindowAvoidance();
+        }
+    };
+    if (const auto& labels = platform.badgeLabels) {
+        labels->setOnChange([weakSelf] {
+            if (AppDelegate* self = weakSelf.data()) {
+                self->model_->refresh();
+            }
+        });
+    }
     DockPreferences::shared().onChange = [weakSelf] {
         if (weakSelf) {
             weakSelf->preferencesChanged();
@@ -48,9 +65,17 @@ void AppDelegate::applicationDidFinishLaunching() {
                 weakSelf->integrationError(notification);
             }
         }));
+    if (platform.screens) {
+        observations_.push_back(platform.screens->notificationCenter().observe(
+            ScreenService::parametersChanged, [weakSelf](const Notification&) {
+                if (weakSelf) {
+                    weakSelf->rebuildDocks();
+                }
+            }));
+    }
 
     replaceSystemDock();
-    updateWindowAvoidance();
+    rebuildDocks();
     startWindowScan();
 
     installTerminationSignals();
@@ -58,7 +83,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 QString AppDelegate::readyLine() const {
-    const int displays = 0;
+    const auto displays = static_cast<int>(docks_.size() / 2);
     return QStringLiteral("Pilvo ready. Displays: %1, native Dock replaced: %2")
         .arg(displays)
         .arg(integration_.isEnabled() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -75,6 +100,7 @@ void AppDelegate::replaceSystemDock() {
         integration_.enable();
     } catch (const Error& error) {
         defaults.setValue(PreferenceKey::replaceSystemDock, false);
+        logger_.error(QStringLiteral("Could not hide the system Dock: %1").arg(error.message()));
         showErrorAlert(error);
     }
 }
@@ -120,14 +146,8 @@ void AppDelegate::minimizedWindowsFound(std::vector<DockWindow> windows) {
         return;
     }
     minimized_ = std::move(windows);
+    reloadDockViews();
     updateWindowAvoidance();
-}
-
-void AppDelegate::updateWindowAvoidance() {
-    const UserDefaults& defaults = DockPreferences::shared().defaults();
-    const bool enabled = defaults.boolValue(PreferenceKey::keepWindowsAboveDock) &&
-                         !defaults.boolValue(PreferenceKey::autoHide);
-    windowAvoidance_->update({}, enabled);
 }
 
 void AppDelegate::preferencesChanged() {
@@ -145,6 +165,13 @@ void AppDelegate::preferencesChanged() {
         alwaysEmpty != alwaysEmptyTrashIcon_) {
         alwaysEmptyTrashIcon_ = alwaysEmpty;
         model_->refresh();
+    }
+    if (defaults.boolValue(PreferenceKey::allDisplays) == showsAllDisplays_) {
+        for (const auto& dock : docks_) {
+            dock->dockView().refreshLayout();
+        }
+    } else {
+        rebuildDocks();
     }
     updateWindowAvoidance();
 }

@@ -4,6 +4,10 @@
 #include "core/error.h"
 #include "core/logger.h"
 #include "core/notification_center.h"
+#include "dock/dock_frame_loop.h"
+#include "dock/dock_full_screen_state.h"
+#include "dock/dock_host.h"
+#include "dock/dock_window_controller.h"
 #include "model/dock_appearance.h"
 #include "model/dock_model.h"
 #include "system_dock/system_dock_integration.h"
@@ -19,7 +23,7 @@ namespace pilvo {
 
 /// Owns the program's long-lived objects for the whole run, wires them together when launching
 /// has finished, and puts things back in order on termination. Main thread only.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public DockHost {
     Q_OBJECT
 public:
     /// Runs before the event loop: creates the model, the system Dock integration (which repairs
@@ -34,13 +38,26 @@ public:
     /// The termination sequence, reached from every quit.
     void applicationWillTerminate();
 
-    DockModel& model() { return *model_; }
+    DockModel& model() override { return *model_; }
 
     /// Other applications' minimised windows, as the last scan found them.
-    const std::vector<DockWindow>& minimized() const { return minimized_; }
+    const std::vector<DockWindow>& minimized() const override { return minimized_; }
 
-    /// Hands the window-avoidance controller the bands to keep clear and whether to keep them.
-    void updateWindowAvoidance();
+    bool isMenuTracking() const override { return isMenuTracking_; }
+    DockFullScreenState& fullScreenState() override { return fullScreenState_; }
+    DockPreferences& preferences() override;
+    DockFrameLoop& frameLoop() override { return frameLoop_; }
+
+    /// Hands the window-avoidance controller the bands of the docks' screens and whether to keep
+    /// them clear.
+    void updateWindowAvoidance() override;
+
+    /// Closes every dock and builds a normal panel and a full-screen overlay for each screen that
+    /// shows the dock ("allDisplays": every screen, else the first).
+    void rebuildDocks();
+
+    /// Two per screen, the normal panel first.
+    const std::vector<std::unique_ptr<DockWindowController>>& docks() const { return docks_; }
 
     /// The readiness line logged at the end of the launch sequence.
     QString readyLine() const;
@@ -54,6 +71,7 @@ private:
     static constexpr int windowScanIntervalMilliseconds = 2000;
     void startWindowScan();
     void minimizedWindowsFound(std::vector<DockWindow> windows);
+    void reloadDockViews();
 
     Logger logger_;
     std::unique_ptr<DockModel> model_;
@@ -61,6 +79,12 @@ private:
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;
     QTimer windowTimer_;
     std::vector<DockWindow> minimized_;
+    DockFullScreenState fullScreenState_;
+    DockFrameLoop frameLoop_;
+    // After the frame loop: docks leave it when they close.
+    std::vector<std::unique_ptr<DockWindowController>> docks_;
+    bool isMenuTracking_ = false;
+    bool showsAllDisplays_ = true;
     std::vector<NotificationCenter::Observation> observations_;
     std::unique_ptr<TerminationSignals> signalSources_;
     bool alwaysEmptyTrashIcon_ = false;

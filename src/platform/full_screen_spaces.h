@@ -13,7 +13,8 @@ public:
     virtual ~FullScreenSpaces() = default;
 
     /// The UUID texts (see `ScreenInfo::displayUUID`) of the displays whose current space is a
-    /// full-screen one; "Main" stands for every display. Queries the window system each call.
+    /// full-screen one; "Main" stands for every display. Answers the window system's state now; a
+    /// host may keep the answer between the window system's reports of changes.
     virtual QSet<QString> fullScreenDisplays() = 0;
 
     /// Posts `activeSpaceChanged` on the main thread when the user switches spaces.

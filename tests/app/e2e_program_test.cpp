@@ -67,10 +67,11 @@ TEST(ProgramTest, ReportsReadyAndEndsInOrderOnTerminationSignals) {
         writeProgramDefaults(home.path(), {{QStringLiteral("replaceSystemDock"), c.replaceSystemDock}});
         RunningDock dock(home.path());
         const int signal = c.signal;
+        // The offscreen platform has one screen.
         const QString ready =
-            QStringLiteral("Pilvo ready. Displays: 0, native Dock replaced: %1")
+            QStringLiteral("Pilvo ready. Displays: 1, native Dock replaced: %1")
                 .arg(c.replaceSystemDock ? QStringLiteral("true") : QStringLiteral("false"));
-        ASSERT_TRUE(dock.waitForOutput(ready)) << dock.errors().toStdString();
+        ASSERT_TRUE(dock.waitForOutput(ready)) << ready.toStdString() << "\n" << dock.errors().toStdString();
         dock.signal(signal);
         ASSERT_TRUE(dock.waitForExit()) << signal;
         EXPECT_EQ(dock.process().exitStatus(), QProcess::NormalExit) << signal;

@@ -337,5 +337,18 @@ TEST_F(DockModelPins, ApplicationShowsTheIconItChoseForItself) {
     EXPECT_EQ(item(QStringLiteral("Codex")).icon->pixelColor(0, 0), QColor(0, 200, 0));
 }
 
+TEST_F(DockModelPins, TwoPinsThatComeToNameOneTargetGiveOneItem) {
+    store({{projects, Kind::folder, std::nullopt}, {photos, Kind::folder, std::nullopt}});
+    makeModel();
+    ASSERT_EQ(titles(), (QStringList{"Finder", "Projects", "Photos", "Trash"}));
+
+    // The second folder is replaced by a link to the first; a mount empties the id cache.
+    ASSERT_TRUE(QDir(photos).removeRecursively());
+    ASSERT_TRUE(QFile::link(projects, photos));
+    workspace.post(Workspace::didMount);
+
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Projects", "Trash"})) << "ids stay unique; the first pin wins";
+}
+
 } // namespace
 } // namespace pilvo

@@ -32,6 +32,7 @@ public:
 
     bool has(pid_t pid) const { return std::ranges::find(pids_, pid) != pids_.end(); }
     std::size_t count() const { return pids_.size(); }
+    std::size_t count(pid_t pid) const { return static_cast<std::size_t>(std::ranges::count(pids_, pid)); }
 
 private:
     std::vector<qlonglong> pids_;
@@ -124,7 +125,7 @@ TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
     child->kill(); // it stays a zombie: that is an end already
     ASSERT_TRUE(waitUntil([&] { return terminated.has(child->pid()); }));
     EXPECT_EQ(applicationOf(workspace, child->pid()), std::nullopt);
-    EXPECT_EQ(launched.count(), 1u);
+    EXPECT_EQ(launched.count(child->pid()), 1u) << "one launch, however often it was scanned";
 }
 
 TEST_F(WorkspaceLinuxTest, PolicyComesFromInfoPlistAndOrderFromLaunch) {
@@ -165,7 +166,7 @@ TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotifica
     EXPECT_EQ(pidsOf(ownApplications(workspace)), std::vector{child->pid()});
     EXPECT_FALSE(applicationOf(workspace, stranger->pid())) << "only bundles count";
     workspace.rescan();
-    EXPECT_EQ(launched.count(), 0u);
+    EXPECT_FALSE(launched.has(child->pid())) << "it ran before the workspace looked";
 }
 
 TEST_F(WorkspaceLinuxTest, ProgramInstancesLeaveOutRecoveryModes) {
@@ -228,6 +229,27 @@ TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     const ImageRef changed = workspace.iconForFile(app, 32);
     EXPECT_NE(changed, appIcon);
     EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
+}
+
+TEST_F(WorkspaceLinuxTest, TheTrashIconShowsWhetherTheTrashHoldsFiles) {
+    struct HomeOverride {
+        QByteArray saved = qgetenv("HOME");
+        ~HomeOverride() { qputenv("HOME", saved); }
+    } home;
+    qputenv("HOME", folder_.path().toUtf8());
+    const QString trash = folder_.filePath(QStringLiteral(".Trash"));
+    ASSERT_TRUE(QDir().mkpath(trash));
+    LinuxWorkspace workspace(options());
+
+    const ImageRef empty = workspace.iconForFile(trash, 32);
+    EXPECT_NE(*empty, *workspace.iconForFile(applications_, 32)) << "the Trash looks like a plain folder";
+    QFile thrown(trash + QStringLiteral("/old.txt"));
+    ASSERT_TRUE(thrown.open(QIODevice::WriteOnly));
+    thrown.close();
+    const ImageRef full = workspace.iconForFile(trash, 32);
+    EXPECT_NE(*full, *empty);
+    ASSERT_TRUE(thrown.remove());
+    EXPECT_EQ(*workspace.iconForFile(trash, 32), *empty);
 }
 
 TEST_F(WorkspaceLinuxTest, ActivateAndHideAreTheWorkspacesOwnState) {

@@ -3,10 +3,12 @@
 #include "platform/file_system.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace pilvo {
@@ -15,6 +17,13 @@ namespace {
 
 const QString bundleSuffix = QStringLiteral("app");
 const QString applicationIconName = QStringLiteral("application-x-executable");
+const QString emptyTrashIconName = QStringLiteral("user-trash");
+const QString fullTrashIconName = QStringLiteral("user-trash-full");
+// The theme of applications' own icons, which names no file icons; the fallback is installed with
+// the program.
+const QString iconsFolder = QStringLiteral("icons");
+const QString baseIconTheme = QStringLiteral("hicolor");
+const QString fallbackIconTheme = QStringLiteral("Adwaita");
 
 // `image` scaled to fit a transparent square of `pixelSize`, centred.
 QImage fitted(const QImage& image, int pixelSize) {
@@ -29,14 +38,32 @@ QImage fitted(const QImage& image, int pixelSize) {
     return square;
 }
 
+// Sessions without a desktop environment name no theme, and some platforms (the offscreen one) do not
+// search the system's icon folders.
+void useInstalledIconTheme() {
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != baseIconTheme) {
+        return;
+    }
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, iconsFolder,
+                                                           QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder)) {
+            paths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(fallbackIconTheme);
+}
+
 // The file type icons come from the widgets' icon provider, which needs the widgets' application
 // object; without one the icon stays blank.
-QIcon themeIcon(const QString& path, bool isApplication) {
+QIcon themeIcon(const QString& path, const std::optional<QString>& name) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return {};
     }
+    useInstalledIconTheme();
     const QFileIconProvider provider;
-    QIcon icon = isApplication ? QIcon::fromTheme(applicationIconName) : provider.icon(QFileInfo(path));
+    QIcon icon = name ? QIcon::fromTheme(*name) : provider.icon(QFileInfo(path));
     if (icon.isNull()) {
         icon = provider.icon(QAbstractFileIconProvider::File);
     }
@@ -64,6 +91,11 @@ FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
     if (!info.isDir()) {
         return {Kind::file, nullptr};
     }
+    if (path == QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash"))) {
+        return {QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ? Kind::emptyTrash
+                                                                                           : Kind::fullTrash,
+                nullptr};
+    }
     if (info.suffix().compare(bundleSuffix, Qt::CaseInsensitive) != 0) {
         return {Kind::folder, nullptr};
     }
@@ -72,11 +104,24 @@ FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
     return {Kind::bundle, iconPath ? images_.image(*iconPath) : nullptr};
 }
 
+std::optional<QString> FileIconCache::themeIconName(Kind kind) {
+    switch (kind) {
+    case Kind::bundle:
+        return applicationIconName;
+    case Kind::emptyTrash:
+        return emptyTrashIconName;
+    case Kind::fullTrash:
+        return fullTrashIconName;
+    default:
+        return std::nullopt;
+    }
+}
+
 QImage FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
     if (source.bundleIcon) {
         return fitted(*source.bundleIcon, pixelSize);
     }
-    const QIcon icon = themeIcon(path, source.kind == Kind::bundle);
+    const QIcon icon = themeIcon(path, themeIconName(source.kind));
     return fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize);
 }
 

@@ -5,13 +5,14 @@
 #include "platform/linux/image_file_cache.h"
 
 #include <map>
+#include <optional>
 
 namespace pilvo {
 
 /// The icons the workspace shows for files: a bundle's own icon file, else the icon theme's icon
-/// for the file's type, else a generic one; always square and never null. The same handle comes
-/// back for a path and size while the file stays what it was (missing, file, folder, bundle with
-/// the same icon).
+/// for the file's type (the user's Trash shows as empty or full), else a generic one; always square
+/// and never null. The same handle comes back for a path and size while the file stays what it was
+/// (missing, file, folder, empty or full Trash, bundle with the same icon).
 class FileIconCache {
 public:
     FileIconCache(BundleCache& bundles, ImageFileCache& images) : bundles_(bundles), images_(images) {}
@@ -19,7 +20,7 @@ public:
     ImageRef icon(const QString& path, int pixelSize);
 
 private:
-    enum class Kind { missing, file, folder, bundle };
+    enum class Kind { missing, file, folder, emptyTrash, fullTrash, bundle };
 
     struct Source {
         Kind kind = Kind::missing;
@@ -34,6 +35,8 @@ private:
     };
 
     Source sourceOf(const QString& path);
+    /// The theme icon that stands for a kind, where the file's own type does not choose it.
+    static std::optional<QString> themeIconName(Kind kind);
     static QImage render(const QString& path, const Source& source, int pixelSize);
 
     BundleCache& bundles_;

@@ -3,8 +3,12 @@
 #include "platform/linux/appearance_linux.h"
 #include "platform/linux/badge_label_source_dbus.h"
 #include "platform/linux/bookmarks_linux.h"
+#include "platform/linux/full_screen_spaces_x11.h"
+#include "platform/linux/panel_windows_x11.h"
+#include "platform/linux/pointer_x11.h"
 #include "platform/linux/preference_service_linux.h"
 #include "platform/linux/process_info_linux.h"
+#include "platform/linux/screens_x11.h"
 #include "platform/linux/workspace_linux.h"
 
 namespace pilvo {
@@ -15,6 +19,10 @@ Platform makeHostPlatform() {
     platform.process = std::make_shared<LinuxProcessInfo>();
     platform.workspace = std::make_shared<LinuxWorkspace>();
     platform.appearance = std::make_shared<LinuxAppearance>();
+    platform.screens = ScreensX11::create();
+    platform.pointer = PointerX11::create();
+    platform.fullScreenSpaces = FullScreenSpacesX11::create();
+    platform.panelWindows = PanelWindowsX11::create();
     platform.badgeLabels = BadgeLabelSourceDBus::create();
     platform.bookmarks = std::make_shared<LinuxBookmarkService>();
     return platform;

@@ -1,0 +1,42 @@
+#include "app/avoidance_regions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pilvo {
+
+namespace {
+
+// Frames are y down: the system's reserve at the bottom is what lies below the visible frame.
+DockAvoidanceRegion regionWithDock(const ScreenInfo& screen, const DisplayDock& dock) {
+    const Rect& bounds = screen.frame;
+    const double height = std::isnan(dock.restingContentHeight) ? 0.0 : dock.restingContentHeight;
+    const double dockHeight = std::clamp(height, 0.0, bounds.height());
+    const double reserve = screen.frame.maxY() - screen.visibleFrame.maxY();
+    const double bottom = reserve >= 0 ? std::max(dockHeight, reserve) : dockHeight;
+    const double top = std::max(screen.visibleFrame.minY() - screen.frame.minY(), 0.0);
+    const double usableHeight = std::max(bounds.height() - top - bottom, 0.0);
+    return {screen.displayID, bounds, Rect(bounds.minX(), bounds.minY() + top, bounds.width(), usableHeight)};
+}
+
+} // namespace
+
+std::vector<DockAvoidanceRegion>
+avoidanceRegions(const std::vector<ScreenInfo>& screens,
+                 const std::function<std::optional<DisplayDock>(std::uint32_t displayID)>& dockOn) {
+    std::vector<DockAvoidanceRegion> regions;
+    for (const ScreenInfo& screen : screens) {
+        if (screen.displayID == 0 || !(screen.frame.width() > 0) || !(screen.frame.height() > 0)) {
+            continue;
+        }
+        const std::optional<DisplayDock> dock = dockOn(screen.displayID);
+        if (!dock) {
+            regions.push_back({screen.displayID, screen.frame, screen.frame});
+        } else if (!dock->isInFullScreenSpace) {
+            regions.push_back(regionWithDock(screen, *dock));
+        }
+    }
+    return regions;
+}
+
+} // namespace pilvo

@@ -1,0 +1,72 @@
+#include "dock/dock_frame_loop.h"
+
+#include "dock/dock_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pilvo {
+
+DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Clock& clock)
+    : pointerService_(std::move(pointer)), clock_(clock) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { runRound(); });
+}
+
+void DockFrameLoop::add(DockView& view, double refreshRate) {
+    if (!contains(view)) {
+        members_.push_back(Member{&view, refreshRate});
+        restartTimer();
+    }
+}
+
+void DockFrameLoop::remove(DockView& view) {
+    std::erase_if(members_, [&view](const Member& member) { return member.view == &view || !member.view; });
+    restartTimer();
+}
+
+bool DockFrameLoop::contains(const DockView& view) const {
+    return std::any_of(members_.begin(), members_.end(),
+                       [&view](const Member& member) { return member.view == &view; });
+}
+
+std::optional<Point> DockFrameLoop::pointer() {
+    if (!sample_) {
+        sample_ = samplePointer();
+    }
+    return *sample_;
+}
+
+std::optional<Point> DockFrameLoop::samplePointer() const {
+    return pointerService_ ? pointerService_->position() : std::nullopt;
+}
+
+void DockFrameLoop::runRound() {
+    sample_ = samplePointer();
+    // A tick may rebuild the docks (a full-screen change updates the avoidance regions), so walk a
+    // copy and skip views that went away meanwhile.
+    const std::vector<Member> members = members_;
+    for (const Member& member : members) {
+        if (member.view && contains(*member.view)) {
+            member.view->tick();
+        }
+    }
+}
+
+void DockFrameLoop::restartTimer() {
+    if (members_.empty()) {
+        timer_.stop();
+        return;
+    }
+    double rate = minimumRefreshRate;
+    for (const Member& member : members_) {
+        rate = std::max(rate, member.refreshRate);
+    }
+    // Rounded down, so the loop never runs slower than the fastest screen.
+    const int milliseconds = std::max(1, static_cast<int>(std::floor(1000 / rate)));
+    if (!timer_.isActive() || timer_.interval() != milliseconds) {
+        timer_.start(milliseconds);
+    }
+}
+
+} // namespace pilvo

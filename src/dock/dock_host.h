@@ -1,0 +1,43 @@
+#pragma once
+
+#include "windows/dock_window.h"
+
+#include <vector>
+
+namespace pilvo {
+
+class DockFrameLoop;
+class DockFullScreenState;
+class DockModel;
+class DockPreferences;
+
+/// What a dock view reaches in the application that owns it. The application delegate implements
+/// it; views and panels hold it without owning it, so it outlives every dock. Main thread only.
+class DockHost {
+public:
+    virtual ~DockHost() = default;
+
+    /// The dock's item model.
+    virtual DockModel& model() = 0;
+
+    /// The other applications' minimised windows, as last scanned, in order.
+    virtual const std::vector<DockWindow>& minimized() const = 0;
+
+    /// True while any menu of the program is being tracked.
+    virtual bool isMenuTracking() const = 0;
+
+    /// Which displays show a full-screen space; one for the whole program.
+    virtual DockFullScreenState& fullScreenState() = 0;
+
+    /// Recomputes the window-avoidance regions from the docks (a dock entered or left a full-screen
+    /// space).
+    virtual void updateWindowAvoidance() = 0;
+
+    /// The dock's settings.
+    virtual DockPreferences& preferences() = 0;
+
+    /// The frame loop shared by every dock view, with the clock they read.
+    virtual DockFrameLoop& frameLoop() = 0;
+};
+
+} // namespace pilvo

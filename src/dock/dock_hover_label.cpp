@@ -1,0 +1,71 @@
+#include "dock/dock_hover_label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace pilvo {
+
+namespace {
+
+// The pill is a translucent backdrop in the palette's window colour, as the system's labels are.
+constexpr double backdropAlpha = 0.86;
+
+} // namespace
+
+DockHoverLabel::DockHoverLabel(QWidget* dockView) : QWidget(dockView) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont labelFont = font();
+    labelFont.setPixelSize(fontPixelSize);
+    setFont(labelFont);
+    hide();
+}
+
+Rect DockHoverLabel::frame(double textWidth, const Rect& tile, const Rect& bounds) {
+    const double width =
+        std::min(std::max(bounds.width() - 2 * sideInset, 0.0), std::ceil(textWidth) + textPadding);
+    const double x = std::min(std::max(bounds.minX() + sideInset, tile.midX() - width / 2),
+                              bounds.maxX() - width - sideInset);
+    const double y = std::min(tile.maxY() + tileGap, bounds.maxY() - height - topInset);
+    return {x, y, width, height};
+}
+
+double DockHoverLabel::textWidth(const QString& text) const {
+    return QFontMetricsF(font()).horizontalAdvance(text);
+}
+
+void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& within) {
+    const bool textChanged = text != text_;
+    if (textChanged) {
+        text_ = text;
+        update();
+    }
+    const Rect placed = frame(textWidth(text_), above, within);
+    if (placed != dockFrame_ || textChanged) {
+        dockFrame_ = placed;
+        // Widgets are placed y down from the top of the dock view.
+        setGeometry(QRect(static_cast<int>(std::lround(placed.minX())),
+                          static_cast<int>(std::lround(within.maxY() - placed.maxY())),
+                          static_cast<int>(std::lround(placed.width())), static_cast<int>(placed.height())));
+    }
+    QWidget::show();
+}
+
+void DockHoverLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    QColor backdrop = palette().color(QPalette::Window);
+    backdrop.setAlphaF(backdropAlpha);
+    painter.fillPath(pill, backdrop);
+
+    const QRectF textBox = QRectF(rect()).adjusted(textPadding / 2, 0, -textPadding / 2, 0);
+    const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, textBox.width());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+} // namespace pilvo

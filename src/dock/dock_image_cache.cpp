@@ -1,0 +1,228 @@
+#include "dock/dock_image_cache.h"
+
+#include "dock/blurred_shadow.h"
+#include "dock/dock_canvas.h"
+#include "dock/dock_reflection.h"
+#include "dock/dock_shelf.h"
+#include "dock/image_scale.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace pilvo {
+
+namespace {
+
+// A shadow's blur radius spans two standard deviations of its Gaussian.
+constexpr double blurToSigma = 0.5;
+constexpr double blurReach = 3;
+constexpr double iconShadowPixelsPerPoint = 2;
+// The badge shadow is drawn at pill heights of about 12 to 40 points.
+constexpr double badgePixelsPerUnit = 32;
+
+template <typename Value> void removeUnshown(QHash<QString, Value>& table, const QSet<QString>& shownKeys) {
+    table.removeIf(
+        [&](typename QHash<QString, Value>::iterator item) { return !shownKeys.contains(item.key()); });
+}
+
+QImage transparentImage(QSize pixels) {
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+bool hasPixels(const ImageRef& icon) {
+    return icon && !icon->isNull() && icon->width() > 0 && icon->height() > 0;
+}
+
+// A shape wide enough that its middle columns no longer change: both caps plus a little.
+constexpr double stretchSpare = 2;
+
+StretchImage makeShelfShadow(double iconSize, double backingScale) {
+    const DockLayout::Metrics m =
+        DockLayout::metrics({Rect(0, DockLayout::iconBottom(iconSize), iconSize, iconSize)});
+    const double narrowing = DockShelf::narrowing(m);
+    const double sigma = DockImageCache::shelfShadowBlur * blurToSigma;
+    const double cap = narrowing + blurReach * sigma;
+    // A whole number of pixels wide, so its right end lines up with the pixel grid like its left end.
+    const Size size{std::ceil((2 * cap + stretchSpare) * backingScale) / backingScale,
+                    std::max(m.shelfTop - m.shelfBottom, 0.0)};
+    return BlurredShadow::make(DockShelf::path(Rect({0, 0}, size), narrowing), size, cap, sigma,
+                               backingScale);
+}
+
+StretchImage makeBadgeShadow(double backingScale) {
+    const double sigma = DockImageCache::badgeShadowBlur * blurToSigma;
+    const double cap = 0.5 + blurReach * sigma;
+    const Size size{2 * cap + stretchSpare / 4, 1};
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(0, 0, size.width, size.height), 0.5, 0.5);
+    return BlurredShadow::make(pill, size, cap, sigma, badgePixelsPerUnit * backingScale);
+}
+
+} // namespace
+
+DockImageCache::Entry& DockImageCache::entry(const QString& key, const ImageRef& icon) {
+    Entry& found = entries_[key];
+    if (found.source != icon) {
+        found = Entry();
+        found.source = icon;
+    }
+    return found;
+}
+
+ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
+    if (!hasPixels(icon)) {
+        return icon;
+    }
+    Entry& found = entry(key, icon);
+    if (!found.reflection) {
+        QImage image = DockReflection::make(*icon);
+        if (image.isNull()) {
+            return icon;
+        }
+        found.reflection = makeImageRef(std::move(image));
+    }
+    return found.reflection;
+}
+
+const StretchImage& DockImageCache::iconShadow(Entry& entry) {
+    if (entry.shadow.isNull()) {
+        const QImage& silhouette = level(entry, iconShadowTileSize * iconShadowPixelsPerPoint);
+        entry.shadow = BlurredShadow::fromImage(silhouette, {iconShadowTileSize, iconShadowTileSize},
+                                                iconShadowBlur * blurToSigma, iconShadowPixelsPerPoint);
+    }
+    return entry.shadow;
+}
+
+const QImage& DockImageCache::iconForWidth(const QString& key, const ImageRef& icon, double pixels) {
+    static const QImage none;
+    if (!icon) {
+        return none;
+    }
+    return level(entry(key, icon), pixels);
+}
+
+const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef& icon, double pixels) {
+    static const QImage none;
+    if (!hasPixels(icon)) {
+        return none;
+    }
+    Entry& found = entry(key, icon);
+    const StretchImage& shadow = iconShadow(found);
+    // A copy of the handle: making more levels may move the stored ones.
+    const QImage plain = level(found, pixels);
+    QImage& shadowed = found.shadowed[plain.width()];
+    if (shadowed.isNull()) {
+        shadowed = transparentImage(plain.size());
+        QPainter painter(&shadowed);
+        const double unit = plain.width() / iconShadowTileSize;
+        const DockCanvas canvas(painter, plain.height());
+        const Rect box(0, 0, plain.width(), plain.height());
+        shadow.draw(painter, box.offsetBy(0, iconShadowOffset * unit), unit, iconShadowAlpha);
+        DockCanvas::drawImage(painter, plain, box);
+    }
+    return shadowed;
+}
+
+const QImage& DockImageCache::level(Entry& entry, double pixels) {
+    if (entry.levels.empty()) {
+        entry.levels.push_back(*entry.source);
+    }
+    while (entry.levels.back().width() / 2 >= pixels && entry.levels.back().width() >= 2) {
+        const QImage& last = entry.levels.back();
+        QImage half = last.scaled(last.width() / 2, std::max(last.height() / 2, 1), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+        entry.levels.push_back(std::move(half));
+    }
+    for (const QImage& candidate : entry.levels) {
+        if (candidate.width() / 2 < pixels) {
+            return candidate;
+        }
+    }
+    return entry.levels.back();
+}
+
+const QImage& DockImageCache::tileImage(const QString& key, const ImageRef& icon, QSize pixels,
+                                        const std::function<QImage()>& make) {
+    if (entry(key, icon).tile.size() != pixels) {
+        // Made aside: `make` may ask this cache for the entry's other images.
+        QImage image = pixels.isEmpty() ? QImage() : make();
+        entry(key, icon).tile = std::move(image);
+    }
+    return entry(key, icon).tile;
+}
+
+const QImage& DockImageCache::reflectionImage(const QString& key, const ImageRef& icon, QSize pixels,
+                                              int rows) {
+    static const QImage none;
+    const ImageRef full = reflection(key, icon);
+    if (!hasPixels(full)) {
+        return none;
+    }
+    Entry& found = entry(key, icon);
+    const QSize shown(pixels.width(), std::clamp(rows, 0, pixels.height()));
+    if (found.scaledReflectionSize != pixels || found.scaledReflection.size() != shown) {
+        found.scaledReflectionSize = pixels;
+        found.scaledReflection = ImageScale::bilinear(*full, pixels, shown.height());
+    }
+    return found.scaledReflection;
+}
+
+const BadgeGlyphs& DockImageCache::badgeGlyphs(const QString& key, const QString& text) {
+    BadgeGlyphs& found = badges_[key];
+    if (found.text != text || found.outline.isEmpty()) {
+        found = BadgeGlyphs::make(text);
+    }
+    return found;
+}
+
+const StretchImage& DockImageCache::shelfShadow(const DockLayout::Metrics& m, double backingScale) {
+    const double size = std::round(m.iconSize / shelfShadowStep) * shelfShadowStep;
+    return shelf_.get({size, backingScale}, [&] { return makeShelfShadow(size, backingScale); });
+}
+
+const StretchImage& DockImageCache::shelfBackdrop(const std::array<double, 3>& key,
+                                                  const std::function<StretchImage()>& make) {
+    return backdrop_.get(key, make);
+}
+
+const StretchImage& DockImageCache::indicatorGlow(double height, double blur, const QColor& color,
+                                                  double backingScale) {
+    return indicator_.get({height, blur, static_cast<double>(color.rgba()), backingScale}, [&] {
+        QPainterPath oval;
+        oval.addEllipse(QRectF(0, 0, indicatorWidth, height));
+        return BlurredShadow::make(oval, {indicatorWidth, height}, indicatorWidth / 2, blur * blurToSigma,
+                                   backingScale, color);
+    });
+}
+
+const StretchImage& DockImageCache::badgeShadow(double backingScale) {
+    return badgePill_.get({backingScale}, [&] { return makeBadgeShadow(backingScale); });
+}
+
+void DockImageCache::prune(const QSet<QString>& shownKeys) {
+    removeUnshown(entries_, shownKeys);
+    removeUnshown(badges_, shownKeys);
+}
+
+void DockImageCache::clear() {
+    entries_.clear();
+    badges_.clear();
+}
+
+QSet<QString> DockImageCache::keys() const {
+    QSet<QString> result;
+    for (auto it = entries_.keyBegin(); it != entries_.keyEnd(); ++it) {
+        result.insert(*it);
+    }
+    for (auto it = badges_.keyBegin(); it != badges_.keyEnd(); ++it) {
+        result.insert(*it);
+    }
+    return result;
+}
+
+} // namespace pilvo

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "dock/badge_glyphs.h"
+#include "dock/dock_layout.h"
+#include "dock/stretch_image.h"
+#include "platform/image.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace pilvo {
+
+/// The images the dock derives for drawing, made once and reused on every frame.
+///
+/// Per entry key (an item's id, or "window-" and the window's id): the icon's reflection, smaller
+/// copies of the icon, the icon over its drop shadow, the tile and reflection at their current
+/// device size, and the badge's glyphs. An entry's images belong to one icon object: asked with
+/// another icon object under the same key, they are made afresh, so an icon whose picture was replaced
+/// never shows an old reflection. Per shape: the shelf's shadow and back, the running indicator's
+/// glow and the badge pill's shadow, each kept for the latest shape asked for.
+///
+/// References returned stay valid until the next call on the cache. Main thread only.
+class DockImageCache {
+public:
+    /// The reflection of the entry's icon, the same handle on every call while the icon object stays.
+    /// An icon without pixels is returned itself and nothing is cached, so the next call tries again.
+    ImageRef reflection(const QString& key, const ImageRef& icon);
+
+    /// The top `rows` rows of the entry's reflection scaled to exactly `pixels` device pixels (the
+    /// rows the shelf shows), kept while the size, the rows and the icon object stay. Null when the icon
+    /// has no pixels.
+    const QImage& reflectionImage(const QString& key, const ImageRef& icon, QSize pixels, int rows);
+
+    /// The icon, or the smallest of its successive halvings that is still at least `pixels` wide, so
+    /// that drawing it smaller never skips source pixels.
+    const QImage& iconForWidth(const QString& key, const ImageRef& icon, double pixels);
+
+    /// `iconForWidth` over the icon's drop shadow (black at 0.38, blurred by 3 and 2 down for a tile
+    /// of 64 points, growing with the tile), cut at the tile's edges. Null for an icon without pixels.
+    const QImage& iconWithShadow(const QString& key, const ImageRef& icon, double pixels);
+
+    /// The entry's tile at exactly `pixels` device pixels, kept while the size and the icon object
+    /// stay; `make` makes it afresh on a change. Magnified tiles change size and are made again;
+    /// resting ones are only copied.
+    const QImage& tileImage(const QString& key, const ImageRef& icon, QSize pixels,
+                            const std::function<QImage()>& make);
+
+    /// The glyphs of the entry's badge text.
+    const BadgeGlyphs& badgeGlyphs(const QString& key, const QString& text);
+
+    /// The shadow of the shelf trapezoid of a dock with metrics `m`, in points, at `backingScale`
+    /// pixels per point. Icon sizes closer than `shelfShadowStep` share one shadow, so a divider drag
+    /// does not blur on every frame.
+    const StretchImage& shelfShadow(const DockLayout::Metrics& m, double backingScale);
+
+    /// The shelf's back (its shadow, body and gradient) for the shape parameters `key`, kept for the
+    /// latest key; `make` draws it when the key changed.
+    const StretchImage& shelfBackdrop(const std::array<double, 3>& key,
+                                      const std::function<StretchImage()>& make);
+
+    /// The glow of a running indicator: an oval `indicatorWidth` wide and `height` high, blurred by
+    /// `blur` points (a shadow's blur radius), in `color`.
+    const StretchImage& indicatorGlow(double height, double blur, const QColor& color, double backingScale);
+
+    /// The shadow of a badge pill 1 unit high: drawn with the pill's height as the unit.
+    const StretchImage& badgeShadow(double backingScale);
+
+    /// Drops the per-key images of every key that is not in `shownKeys`. The dock view calls it at each
+    /// reload with the keys of its entries, so the cache holds no more than the dock shows.
+    void prune(const QSet<QString>& shownKeys);
+
+    /// Drops everything, for new artwork.
+    void clear();
+
+    /// The keys that hold per-key images.
+    QSet<QString> keys() const;
+
+    /// Shelf shadow blur radius in points (a shadow's blur radius is twice the Gaussian's standard
+    /// deviation).
+    static constexpr double shelfShadowBlur = 9;
+    static constexpr double shelfShadowStep = 0.5;
+    static constexpr double iconShadowTileSize = 64;
+    static constexpr double iconShadowBlur = 3;
+    static constexpr double iconShadowOffset = -2;
+    static constexpr double iconShadowAlpha = 0.38;
+    static constexpr double indicatorWidth = 6;
+    static constexpr double badgeShadowBlur = 0.14;
+
+private:
+    struct Entry {
+        ImageRef source;
+        ImageRef reflection;
+        StretchImage shadow;
+        std::vector<QImage> levels;
+        /// `iconWithShadow` by level width.
+        std::map<int, QImage> shadowed;
+        QImage tile;
+        QImage scaledReflection;
+        QSize scaledReflectionSize;
+    };
+
+    /// The picture of the latest shape asked for.
+    template <std::size_t N> struct ShapeSlot {
+        std::array<double, N> key{};
+        StretchImage image;
+
+        /// The picture for `wanted`, made by `make` when the slot holds another shape's.
+        template <typename Make> const StretchImage& get(const std::array<double, N>& wanted, Make&& make) {
+            if (image.isNull() || key != wanted) {
+                key = wanted;
+                image = make();
+            }
+            return image;
+        }
+    };
+
+    Entry& entry(const QString& key, const ImageRef& icon);
+    static const QImage& level(Entry& entry, double pixels);
+    const StretchImage& iconShadow(Entry& entry);
+
+    QHash<QString, Entry> entries_;
+    QHash<QString, BadgeGlyphs> badges_;
+    ShapeSlot<2> shelf_;
+    ShapeSlot<3> backdrop_;
+    ShapeSlot<4> indicator_;
+    ShapeSlot<1> badgePill_;
+};
+
+} // namespace pilvo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/geometry.h"
+
+#include <QRegion>
+#include <vector>
+
+namespace pilvo {
+
+/// Where a dock panel takes pointer input, as rectangles in the dock view's coordinates (y up).
+/// A click anywhere else passes through to the windows behind the panel.
+class DockInputRegion {
+public:
+    DockInputRegion() = default;
+
+    /// Adds `rect` to the region; empty rectangles add nothing.
+    void add(const Rect& rect);
+
+    /// True when one of the rectangles contains `point` (minimum edges in, maximum edges out).
+    bool contains(Point point) const;
+
+    bool isEmpty() const { return rects_.empty(); }
+    const std::vector<Rect>& rects() const { return rects_; }
+
+    /// The region in window coordinates (y down) of a view `viewHeight` points high, grown to whole
+    /// points so that no accepting point is left out.
+    QRegion toWindowRegion(double viewHeight) const;
+
+    friend bool operator==(const DockInputRegion&, const DockInputRegion&) = default;
+
+private:
+    std::vector<Rect> rects_;
+};
+
+/// The smallest rectangle of whole points in window coordinates (y down) of a view `viewHeight`
+/// points high that covers `rect` (view coordinates, y up).
+QRect toWindowRect(const Rect& rect, double viewHeight);
+
+} // namespace pilvo

@@ -1,0 +1,245 @@
+#include "dock/dock_view.h"
+
+#include "dock/dock_badge_painter.h"
+#include "dock/dock_canvas.h"
+#include "dock/dock_frame_loop.h"
+#include "dock/dock_host.h"
+#include "dock/dock_hover_label.h"
+#include "dock/dock_painter.h"
+#include "dock/dock_tile_painter.h"
+#include "model/dock_badge.h"
+#include "model/dock_model.h"
+#include "model/dock_preferences.h"
+#include "platform/platform.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+namespace pilvo {
+
+namespace {
+
+constexpr double smallestRestingIconSize = DockLayout::smallestIconSize;
+constexpr double largestRestingIconSize = DockLayout::largestIconSize;
+// Room around the tiles and the shelf for what is drawn beyond them: the shelf's shadow, the front
+// band, and badges over the tiles' top-right corners (which grow with the tiles).
+constexpr double paintMargin = 24;
+constexpr double paintMarginPerTileSize = 0.25;
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    if (b.isEmpty()) {
+        return a;
+    }
+    const double x0 = std::min(a.minX(), b.minX());
+    const double y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+} // namespace
+
+DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* parent)
+    : QWidget(parent), host_(host), isFullScreenOverlay_(fullScreenOverlay),
+      lastInteraction_(host.frameLoop().clock().uptime()), hoverLabel_(new DockHoverLabel(this)),
+      lastTickTime_(host.frameLoop().clock().uptime()) {
+    resize(static_cast<int>(size.width), static_cast<int>(size.height));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(QStringLiteral("Pilvo"));
+    reload();
+}
+
+DockView::~DockView() {
+    stop();
+}
+
+void DockView::refreshLayout() {
+    layoutDirty_ = true;
+    tick();
+    requestRedraw();
+}
+
+void DockView::reloadArtwork() {
+    imageCache_.clear();
+    reload();
+}
+
+double DockView::preferredDockWidth() {
+    const int count = static_cast<int>(entries_.size());
+    UserDefaults& defaults = host_.preferences().defaults();
+    double size = defaults.doubleValue(PreferenceKey::restingIconSize);
+    if (!(size > 0) && count > 0) {
+        const double dockWidth = width() * defaults.doubleValue(PreferenceKey::dockWidthFraction);
+        size = std::clamp(DockLayout::iconSize(count, dockWidth, separatorIndex_), smallestRestingIconSize,
+                          largestRestingIconSize);
+        defaults.setValue(PreferenceKey::restingIconSize, size);
+    }
+    return DockLayout::preferredWidth(count, size, separatorIndex_);
+}
+
+DockLayout::Frames DockView::restingFrames() {
+    const double iconSize = host_.preferences().defaults().doubleValue(PreferenceKey::iconSize);
+    return DockLayout::frames(static_cast<int>(entries_.size()), width(), iconSize, 1, std::nullopt,
+                              influence, preferredDockWidth(), separatorIndex_);
+}
+
+double DockView::restingContentHeight() {
+    return DockLayout::restingContentHeight(restingFrames(), backingScale());
+}
+
+double DockView::hideDistance() const {
+    return DockLayout::hideDistance(frames_,
+                                    host_.preferences().defaults().doubleValue(PreferenceKey::magnification));
+}
+
+std::optional<int> DockView::tileAt(Point point) const {
+    if (!Rect(0, 0, width(), height()).contains(point) || !(hiddenAmount_ < 0.3)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        const DockTile& tile = tiles_[i];
+        const Rect& frame = tile.frame;
+        const Rect target = tile.entry().isApplication()
+                                ? Rect(frame.minX(), 0, frame.width(), std::max(frame.maxY(), 0.0))
+                                : frame;
+        if (target.contains(point)) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void DockView::setKeyboardIndex(std::optional<int> index) {
+    keyboardIndex_ = index;
+    layoutDirty_ = true;
+}
+
+double DockView::backingScale() const {
+    const QWindow* window = panelWindow();
+    return window != nullptr ? window->devicePixelRatio() : 1;
+}
+
+QWindow* DockView::panelWindow() const {
+    const QWidget* panel = window();
+    return panel != this ? panel->windowHandle() : nullptr;
+}
+
+DockScene DockView::scene() const {
+    DockScene scene;
+    scene.tiles.reserve(entries_.size());
+    for (const DockEntry& entry : entries_) {
+        const DockItem* item = entry.item();
+        scene.tiles.push_back(DockScene::Tile{
+            .key = entry.key(),
+            .icon = entry.icon(),
+            .isWindow = item == nullptr,
+            .isRunning = runningIDs_.contains(entry.key()),
+            .badge = item != nullptr && item->badge ? std::optional(DockBadge::display(*item->badge))
+                                                    : std::nullopt,
+        });
+    }
+    scene.frames = frames_;
+    scene.separatorIndex = separatorIndex_;
+    scene.activeDragID = activeDragID_;
+    scene.dropIndex = dropIndex_;
+    scene.reorderSlot = reorderSlot_;
+    scene.hiddenAmount = hiddenAmount_;
+    scene.magnification = host_.preferences().defaults().doubleValue(PreferenceKey::magnification);
+    scene.dark =
+        isDark(host_.preferences().dockAppearance(), Platform::current().appearance->effectiveAppearance());
+    scene.backingScale = backingScale();
+    scene.viewHeight = height();
+    scene.accentColor = palette().color(QPalette::Highlight);
+    return scene;
+}
+
+void DockView::paintDock(QPainter& painter) {
+    DockScene drawn = scene();
+    // Drawn for the pixels of the device actually painted, which may differ from the window's.
+    drawn.backingScale = painter.device()->devicePixelRatioF();
+    if (drawn.frames.empty()) {
+        return;
+    }
+    DockPainter::draw(painter, drawn, imageCache_);
+    DockLayout::Frames placed;
+    placed.reserve(tiles_.size());
+    for (std::size_t i = 0; i < tiles_.size() && i < drawn.tiles.size(); ++i) {
+        const DockTile& tile = tiles_[i];
+        placed.push_back(tile.frame);
+        // The tile being dragged out of the dock is shown by the drag instead.
+        if (tile.opacity <= 0 || drawn.tiles[i].key == activeDragID_) {
+            continue;
+        }
+        painter.save();
+        painter.setOpacity(tile.opacity);
+        painter.translate(tile.frame.minX(), drawn.viewHeight - tile.frame.maxY());
+        DockTilePainter::draw(painter, tile.frame.size, drawn.tiles[i], imageCache_, drawn.backingScale);
+        painter.restore();
+    }
+    {
+        DockCanvas canvas(painter, drawn.viewHeight);
+        for (const RetiringDockIcon& icon : retiringIcons_) {
+            if (icon.icon && !icon.icon->isNull()) {
+                painter.setOpacity(icon.opacity);
+                DockCanvas::drawImage(painter, *icon.icon, icon.frame);
+            }
+        }
+        painter.setOpacity(1);
+    }
+    DockBadgePainter::drawOverlay(painter, drawn, placed, imageCache_);
+}
+
+void DockView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintDock(painter);
+}
+
+void DockView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        update();
+        // Icons that follow the appearance are made by the model; refresh it after this event.
+        QTimer::singleShot(0, this, [this] { host_.model().refresh(); });
+    }
+}
+
+void DockView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutDirty_ = true;
+}
+
+Rect DockView::contentBounds() const {
+    Rect bounds;
+    double largest = 0;
+    for (const DockTile& tile : tiles_) {
+        bounds = unite(bounds, tile.frame);
+        largest = std::max(largest, tile.frame.width());
+    }
+    for (const RetiringDockIcon& icon : retiringIcons_) {
+        bounds = unite(bounds, icon.frame);
+    }
+    if (!frames_.empty()) {
+        bounds = unite(bounds, DockLayout::shelfFrame(frames_).offsetBy(0, -hiddenAmount_ * hideDistance()));
+    }
+    if (bounds.isEmpty()) {
+        return {};
+    }
+    const double margin = paintMargin + paintMarginPerTileSize * largest;
+    return bounds.insetBy(-margin, -margin);
+}
+
+void DockView::requestRedraw() {
+    const Rect bounds = contentBounds();
+    const Rect dirty = unite(bounds, paintedBounds_);
+    paintedBounds_ = bounds;
+    if (!dirty.isEmpty()) {
+        update(toWindowRect(dirty, height()));
+    }
+}
+
+} // namespace pilvo

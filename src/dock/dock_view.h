@@ -1,0 +1,195 @@
+#pragma once
+
+#include "core/geometry.h"
+#include "core/notification_center.h"
+#include "dock/dock_divider_resize_session.h"
+#include "dock/dock_entry.h"
+#include "dock/dock_image_cache.h"
+#include "dock/dock_input_region.h"
+#include "dock/dock_layout.h"
+#include "dock/dock_scene.h"
+#include "dock/dock_tile.h"
+#include "dock/dock_transition.h"
+#include "dock/retiring_dock_icon.h"
+#include "platform/screens.h"
+
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QWindow;
+
+namespace pilvo {
+
+class DockHost;
+class DockHoverLabel;
+
+/// The content of one dock panel: turns the model's items and the minimised windows into entries,
+/// keeps one tile per entry, and runs the dock's frame loop (auto-hide, magnification, hover,
+/// membership animations, pointer pass-through). All logic works in the view's coordinates:
+/// points, origin at the bottom left, y up. Main thread only.
+class DockView : public QWidget {
+public:
+    /// A view of `size` (the screen's width and `panelHeight`) for the normal panel or the
+    /// full-screen overlay. Builds its entries at once; the frame loop starts with `start()`.
+    DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* parent = nullptr);
+    ~DockView() override;
+
+    /// Rebuilds the entries from the model and the minimised windows and reconciles the tiles:
+    /// tiles are kept by key, new ones fade in, removed ones fade out, and the row eases from
+    /// where it was to where it belongs. Runs no frame itself.
+    void reload();
+
+    /// Lays the dock out again at once (after a preference change).
+    void refreshLayout();
+
+    /// Drops every derived image, then reloads (after new stack artwork).
+    void reloadArtwork();
+
+    /// The screen of the panel the view belongs to; a view without one runs no frames.
+    void setScreen(ScreenInfo screen) { screen_ = std::move(screen); }
+    const std::optional<ScreenInfo>& screenInfo() const { return screen_; }
+
+    /// Starts ticking on the host's frame loop and following space changes; runs one frame.
+    void start();
+
+    /// Stops ticking and following space changes.
+    void stop();
+
+    /// One frame; see dock_view_tick.cpp.
+    void tick();
+
+    /// Where the separator between the applications and the other entries goes.
+    std::optional<int> separatorIndex() const { return separatorIndex_; }
+
+    /// The resting dock width. The icon size behind it ("restingIconSize") is derived once from
+    /// "dockWidthFraction" and stored, so the icons keep their size while entries come and go.
+    double preferredDockWidth();
+
+    /// The height of the resting dock content in whole device pixels, for the avoidance band.
+    double restingContentHeight();
+
+    /// How far the tiles move down when the dock is fully hidden.
+    double hideDistance() const;
+
+    /// The tile a click at `point` reaches: while the dock is mostly shown, the first tile whose
+    /// frame contains it, an application's tile reaching down to the screen edge. None outside
+    /// the view's bounds.
+    std::optional<int> tileAt(Point point) const;
+
+    bool isFullScreenOverlay() const { return isFullScreenOverlay_; }
+    const std::vector<DockEntry>& entries() const { return entries_; }
+    const std::vector<DockTile>& tiles() const { return tiles_; }
+    /// The current, animated frame of every entry, before the hide offset.
+    const DockLayout::Frames& frames() const { return frames_; }
+    /// The tile under the pointer, or the keyboard tile.
+    std::optional<int> hovered() const { return hovered_; }
+    /// 0 shown … 1 hidden.
+    double hiddenAmount() const { return hiddenAmount_; }
+    bool isInFullScreenSpace() const { return isInFullScreenSpace_; }
+    bool awaitingFullScreenEdge() const { return awaitingFullScreenEdge_; }
+    bool isAnimating() const { return isAnimating_; }
+    const QSet<QString>& runningIDs() const { return runningIDs_; }
+    const QSet<QString>& appearingIDs() const { return appearingIDs_; }
+    const std::optional<DockTransition>& membershipTransition() const { return membershipTransition_; }
+    const std::vector<RetiringDockIcon>& retiringIcons() const { return retiringIcons_; }
+    /// Where the panel takes pointer input, as last handed to the window system.
+    const DockInputRegion& inputRegion() const { return inputRegion_; }
+    const DockHoverLabel& hoverLabel() const { return *hoverLabel_; }
+    DockImageCache& imageCache() { return imageCache_; }
+
+    /// The keyboard-navigation tile; none turns navigation off. The next frame follows it.
+    std::optional<int> keyboardIndex() const { return keyboardIndex_; }
+    void setKeyboardIndex(std::optional<int> index);
+
+    /// What the view draws now, as plain values.
+    DockScene scene() const;
+
+    /// Draws the dock (shelf, tiles, fading icons, badges) on `painter`, which is in the view's
+    /// widget coordinates; the hover label draws itself.
+    void paintDock(QPainter& painter);
+
+    /// The height of every dock panel and view, in points.
+    static constexpr double panelHeight = 340;
+    /// Magnification reach passed to the layout.
+    static constexpr double influence = 150;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Frame;
+
+    // Reconciliation (dock_view_reload.cpp).
+    std::vector<DockEntry> makeEntries() const;
+    void retireRemovedTiles(const QSet<QString>& newKeys, bool animate);
+    DockLayout::Frames startFrames(const QHash<QString, Rect>& oldFrames, bool animate);
+    void rebuildTiles(bool animate);
+
+    // The frame (dock_view_tick.cpp).
+    bool beginFrame(Frame& frame);
+    void followFullScreen(Frame& frame, bool inFullScreen);
+    void locatePointer(Frame& frame) const;
+    void updateHiddenAmount(Frame& frame);
+    std::optional<double> magnificationCentre(const Frame& frame) const;
+    DockLayout::Frames targetFrames(const Frame& frame);
+    void applyDragOrder(DockLayout::Frames& target) const;
+    void easeFrames(Frame& frame, const DockLayout::Frames& target);
+    void fadeTiles(Frame& frame);
+    void placeTiles(const DockLayout::Frames& target);
+    void updateHovered(Frame& frame);
+    void updateInputRegion(const Frame& frame);
+    void updateHoverLabel();
+    void finishOverlayEntry();
+
+    DockLayout::Frames restingFrames();
+    double backingScale() const;
+    QWindow* panelWindow() const;
+    Point pointerInView() const;
+    void requestRedraw();
+    Rect contentBounds() const;
+
+    DockHost& host_;
+    const bool isFullScreenOverlay_;
+    std::vector<DockEntry> entries_;
+    std::vector<DockTile> tiles_;
+    DockLayout::Frames frames_;
+    std::optional<int> hovered_;
+    NotificationCenter::Observation spaceObserver_;
+    // Drag and drop and divider resizing set the drag fields; the frame and the drawing read them.
+    std::optional<QString> activeDragID_;
+    std::optional<int> reorderSlot_;
+    std::vector<Rect> reorderSlots_;
+    std::optional<int> dropIndex_;
+    double hiddenAmount_ = 0;
+    bool isInFullScreenSpace_ = false;
+    bool awaitingFullScreenEdge_ = false;
+    /// System uptime of the last user interaction, for auto-hide.
+    double lastInteraction_;
+    std::optional<int> keyboardIndex_;
+    DockHoverLabel* hoverLabel_;
+    std::optional<DockDividerResizeSession> resizeSession_;
+    QSet<QString> runningIDs_;
+    std::optional<Point> lastPointer_;
+    bool layoutDirty_ = true;
+    bool isAnimating_ = true;
+    double lastTickTime_;
+    QSet<QString> appearingIDs_;
+    std::optional<DockTransition> membershipTransition_;
+    DockLayout::Frames membershipOrigins_;
+    QHash<QString, double> appearanceOrigins_;
+    std::vector<RetiringDockIcon> retiringIcons_;
+    DockImageCache imageCache_;
+
+    std::optional<int> separatorIndex_;
+    std::optional<ScreenInfo> screen_;
+    DockInputRegion inputRegion_;
+    bool inputRegionWritten_ = false;
+    Rect paintedBounds_;
+};
+
+} // namespace pilvo

@@ -1,0 +1,142 @@
+#include "platform/linux/panel_windows_x11.h"
+
+#include "platform/linux/x11_desktops.h"
+#include "platform/linux/x11_extension.h"
+#include "platform/linux/x11_toolkit.h"
+
+#include <QEvent>
+#include <QVariant>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <xcb/shape.h>
+
+namespace pilvo {
+
+namespace {
+
+const char* const toolkitWindowTypes = "_q_xcb_wm_window_type";
+constexpr int toolkitDockType = 0x4;
+
+xcb_window_t windowID(const QWindow& window) {
+    return static_cast<xcb_window_t>(window.winId());
+}
+
+// Waits until the server has carried out every request sent so far, so that the toolkit's own
+// connection reads what was written here.
+void sync(X11Connection& connection) {
+    const X11Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection.raw(), xcb_get_input_focus(connection.raw()), nullptr));
+}
+
+std::vector<xcb_atom_t> states(X11Connection& connection, xcb_window_t window) {
+    std::vector<xcb_atom_t> atoms;
+    xcb_ewmh_get_atoms_reply_t reply{};
+    if (xcb_ewmh_get_wm_state_reply(connection.ewmh(), xcb_ewmh_get_wm_state(connection.ewmh(), window),
+                                    &reply, nullptr) != 0) {
+        atoms.assign(reply.atoms, reply.atoms + reply.atoms_len);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    return atoms;
+}
+
+// The states join those already asked for (the toolkit adds its own when it shows the window).
+void writePlacement(X11Connection& connection, xcb_window_t window) {
+    const xcb_ewmh_connection_t& ewmh = *connection.ewmh();
+    std::vector<xcb_atom_t> atoms = states(connection, window);
+    for (const xcb_atom_t state : {ewmh._NET_WM_STATE_ABOVE, ewmh._NET_WM_STATE_STICKY,
+                                   ewmh._NET_WM_STATE_SKIP_TASKBAR, ewmh._NET_WM_STATE_SKIP_PAGER}) {
+        if (std::find(atoms.begin(), atoms.end(), state) == atoms.end()) {
+            atoms.push_back(state);
+        }
+    }
+    xcb_ewmh_set_wm_state(connection.ewmh(), window, static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_ewmh_set_wm_desktop(connection.ewmh(), window, X11Desktops::all);
+    sync(connection);
+}
+
+/// Puts a panel's states and desktop back whenever its window is about to be mapped.
+class DockPlacementKeeper final : public QObject {
+public:
+    DockPlacementKeeper(QWindow& window, std::shared_ptr<X11Connection> connection)
+        : QObject(&window), window_(window), connection_(std::move(connection)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            writePlacement(*connection_, windowID(window_));
+        }
+        return false;
+    }
+
+private:
+    QWindow& window_;
+    std::shared_ptr<X11Connection> connection_;
+};
+
+} // namespace
+
+std::unique_ptr<PanelWindowsX11> PanelWindowsX11::create() {
+    return std::make_unique<PanelWindowsX11>(toolkitUsesX11() ? std::shared_ptr(X11Connection::open())
+                                                              : nullptr);
+}
+
+PanelWindowsX11::PanelWindowsX11(std::shared_ptr<X11Connection> connection)
+    : connection_(std::move(connection)) {}
+
+void PanelWindowsX11::configureDockPanel(QWindow& window) {
+    if (!connection_) {
+        return;
+    }
+    // The toolkit writes the window type again whenever the window's flags change (as
+    // `setAcceptsFocus` does); its X11 platform puts the types named by this property first.
+    window.setProperty(toolkitWindowTypes, QVariant(toolkitDockType));
+    configureDockWindow(windowID(window));
+    window.installEventFilter(new DockPlacementKeeper(window, connection_));
+}
+
+void PanelWindowsX11::setInputRegion(QWindow& window, const QRegion& region) {
+    if (connection_) {
+        setInputShape(windowID(window), toNative(region, window.devicePixelRatio()));
+    }
+}
+
+void PanelWindowsX11::setAcceptsFocus(QWindow& window, bool accepts) {
+    if (connection_) {
+        window.setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    }
+}
+
+void PanelWindowsX11::configureDockWindow(xcb_window_t window) {
+    xcb_atom_t dock = connection_->ewmh()->_NET_WM_WINDOW_TYPE_DOCK;
+    xcb_ewmh_set_wm_window_type(connection_->ewmh(), window, 1, &dock);
+    writePlacement(*connection_, window);
+}
+
+void PanelWindowsX11::setInputShape(xcb_window_t window, const QRegion& region) {
+    if (!hasX11Extension(*connection_, xcb_shape_id)) {
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : region) {
+        rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                              static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(connection_->raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection_->raw());
+}
+
+QRegion PanelWindowsX11::toNative(const QRegion& region, double ratio) {
+    QRegion native;
+    for (const QRect& rect : region) {
+        const int left = static_cast<int>(std::floor(rect.x() * ratio));
+        const int top = static_cast<int>(std::floor(rect.y() * ratio));
+        const int right = static_cast<int>(std::ceil((rect.x() + rect.width()) * ratio));
+        const int bottom = static_cast<int>(std::ceil((rect.y() + rect.height()) * ratio));
+        native += QRect(left, top, right - left, bottom - top);
+    }
+    return native;
+}
+
+} // namespace pilvo

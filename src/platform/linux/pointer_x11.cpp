@@ -1,0 +1,44 @@
+#include "platform/linux/pointer_x11.h"
+
+#include "platform/linux/toolkit_screen.h"
+#include "platform/linux/x11_toolkit.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace pilvo {
+
+namespace {
+
+Point fromNative(Point native) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const ToolkitScreen toolkit = ToolkitScreen::of(*screen);
+        if (toolkit.nativeGeometry().contains(native)) {
+            return toolkit.fromNative(native);
+        }
+    }
+    return native;
+}
+
+} // namespace
+
+std::unique_ptr<PointerX11> PointerX11::create() {
+    return std::make_unique<PointerX11>(toolkitUsesX11() ? X11Connection::open() : nullptr);
+}
+
+PointerX11::PointerX11(std::unique_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
+
+std::optional<Point> PointerX11::position() {
+    if (!connection_) {
+        const QPoint cursor = QCursor::pos();
+        return Point{double(cursor.x()), double(cursor.y())};
+    }
+    const X11Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
+        connection_->raw(), xcb_query_pointer(connection_->raw(), connection_->root()), nullptr));
+    if (!pointer || pointer->same_screen == 0) {
+        return std::nullopt;
+    }
+    return fromNative(Point{double(pointer->root_x), double(pointer->root_y)});
+}
+
+} // namespace pilvo

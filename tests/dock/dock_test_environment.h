@@ -1,0 +1,209 @@
+#pragma once
+
+#include "dock/dock_frame_loop.h"
+#include "dock/dock_full_screen_state.h"
+#include "dock/dock_host.h"
+#include "dock/dock_view.h"
+#include "dock/dock_window_controller.h"
+#include "model/dock_model.h"
+#include "model/dock_preferences.h"
+#include "model/pin.h"
+#include "platform/platform.h"
+#include "support/fake_appearance.h"
+#include "support/fake_clock.h"
+#include "support/fake_full_screen_spaces.h"
+#include "support/fake_panel_windows.h"
+#include "support/fake_pointer.h"
+#include "support/fake_preference_service.h"
+#include "support/fake_process_info.h"
+#include "support/fake_screens.h"
+#include "support/fake_workspace.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace pilvo {
+
+/// A minimised window of the application `pid`.
+inline DockWindow minimisedWindow(pid_t pid, const QString& id, const QString& title) {
+    DockWindow window;
+    window.id = id;
+    window.title = title;
+    window.pid = pid;
+    window.isMinimized = true;
+    return window;
+}
+
+/// The application side of the dock, as tests and benchmarks script it.
+class TestDockHost final : public DockHost {
+public:
+    TestDockHost(DockModel& model, DockPreferences& preferences, std::shared_ptr<FullScreenSpaces> spaces,
+                 std::shared_ptr<PointerService> pointer, const Clock& clock)
+        : model_(model), preferences_(preferences), fullScreenState_(std::move(spaces), clock),
+          frameLoop_(std::move(pointer), clock) {}
+
+    DockModel& model() override { return model_; }
+    const std::vector<DockWindow>& minimized() const override { return windows; }
+    bool isMenuTracking() const override { return menuTracking; }
+    DockFullScreenState& fullScreenState() override { return fullScreenState_; }
+    void updateWindowAvoidance() override { ++avoidanceUpdates; }
+    DockPreferences& preferences() override { return preferences_; }
+    DockFrameLoop& frameLoop() override { return frameLoop_; }
+
+    std::vector<DockWindow> windows;
+    bool menuTracking = false;
+    int avoidanceUpdates = 0;
+
+private:
+    DockModel& model_;
+    DockPreferences& preferences_;
+    DockFullScreenState fullScreenState_;
+    DockFrameLoop frameLoop_;
+};
+
+/// A real dock model on fake platform services (installed as the current platform), with docks on
+/// one screen whose views reload on every model change, and a clock and pointer the caller drives.
+/// Without pins, the entries are Finder, the running applications, the minimised windows and the
+/// Trash; the resting icon size is 48 pt.
+class DockTestEnvironment {
+public:
+    DockTestEnvironment() {
+        Platform platform;
+        platform.preferences = preferenceService;
+        platform.workspace = workspace;
+        platform.process = process;
+        platform.appearance = appearance;
+        platform.pointer = pointer;
+        platform.fullScreenSpaces = spaces;
+        platform.panelWindows = panels;
+        Platform::install(std::move(platform));
+
+        defaults.setValue(PreferenceKey::restingIconSize, 48.0);
+        defaults.setValue(Pin::storageKey, Pin::encode({}));
+
+        DockModel::Dependencies dependencies;
+        dependencies.defaults = &defaults;
+        dependencies.workspace = workspace.get();
+        dependencies.process = process.get();
+        dependencies.trashStateProvider = [] { return TrashState::empty; };
+        dependencies.alwaysEmptyTrashProvider = [] { return false; };
+        dependencies.darkTrashProvider = [] { return false; };
+        model = std::make_unique<DockModel>(std::move(dependencies));
+        host = std::make_unique<TestDockHost>(*model, preferences, spaces, pointer, clock);
+        model->onChange = [this] { reloadDocks(); };
+    }
+
+    ~DockTestEnvironment() {
+        docks.clear();
+        model->onChange = nullptr;
+    }
+
+    DockTestEnvironment(const DockTestEnvironment&) = delete;
+    DockTestEnvironment& operator=(const DockTestEnvironment&) = delete;
+
+    /// Starts an application with an icon of its own; the docks reload.
+    pid_t launch(const QString& name) {
+        RunningApplication application;
+        application.bundleURL = QStringLiteral("/Applications/%1.app").arg(name);
+        application.bundleIdentifier = QStringLiteral("test.%1").arg(name);
+        application.localizedName = name;
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(QColor::fromHsv(static_cast<int>(qHash(name) % 360), 200, 220));
+        application.icon = makeImageRef(std::move(icon));
+        return workspace->launch(std::move(application));
+    }
+
+    /// Replaces the minimised windows and reloads the docks, as the window scan does.
+    void setMinimized(std::vector<DockWindow> windows) {
+        host->windows = std::move(windows);
+        reloadDocks();
+    }
+
+    /// Builds a panel on `screen`; the normal one is shown at once.
+    DockWindowController& openDock(bool fullScreenOverlay = false) {
+        docks.push_back(std::make_unique<DockWindowController>(screen, *host, fullScreenOverlay));
+        return *docks.back();
+    }
+
+    /// Advances the clock by `seconds` and runs one frame round.
+    void step(double seconds = frameTime) {
+        clock.advance(seconds);
+        host->frameLoop().runRound();
+    }
+
+    /// Runs frames, at least one, until no view animates; false when they never come to rest.
+    [[nodiscard]] bool runUntilIdle() {
+        const auto animating = [this] {
+            return std::any_of(docks.begin(), docks.end(),
+                               [](const auto& dock) { return dock->dockView().isAnimating(); });
+        };
+        double elapsed = 0;
+        do {
+            step();
+            elapsed += frameTime;
+        } while (elapsed < idleLimitSeconds && animating());
+        return !animating();
+    }
+
+    /// Puts the pointer at `point` in `view`'s coordinates (y up).
+    void pointAt(const DockView& view, Point point) {
+        const QPointF global = view.mapToGlobal(QPointF(point.x, view.height() - point.y));
+        pointer->moveTo(Point{global.x(), global.y()});
+    }
+
+    /// The entry keys of `view` in order.
+    static QStringList keys(const DockView& view) {
+        QStringList result;
+        for (const DockEntry& entry : view.entries()) {
+            result << entry.key();
+        }
+        return result;
+    }
+
+    /// The index of the entry titled `title`; -1 when there is none.
+    static int indexOf(const DockView& view, const QString& title) {
+        const auto& entries = view.entries();
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&title](const DockEntry& entry) { return entry.title() == title; });
+        return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
+    }
+
+    /// Paints `view` into an image of its size at `scale` device pixels per point.
+    static QImage paint(DockView& view, double scale = 1) {
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paintDock(painter);
+        return image;
+    }
+
+    static constexpr double frameTime = 1.0 / 60;
+    static constexpr double idleLimitSeconds = 5;
+
+    std::shared_ptr<FakePreferenceService> preferenceService = std::make_shared<FakePreferenceService>();
+    UserDefaults defaults{preferenceService->domain(programBundleIdentifier)};
+    DockPreferences preferences{defaults};
+    std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
+    std::shared_ptr<FakeProcessInfo> process = std::make_shared<FakeProcessInfo>();
+    std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
+    std::shared_ptr<FakePointer> pointer = std::make_shared<FakePointer>();
+    std::shared_ptr<FakeFullScreenSpaces> spaces = std::make_shared<FakeFullScreenSpaces>();
+    std::shared_ptr<FakePanelWindows> panels = std::make_shared<FakePanelWindows>();
+    FakeClock clock;
+    ScreenInfo screen = FakeScreens::screen(1, Rect(0, 0, 1280, 800));
+    std::unique_ptr<DockModel> model;
+    std::unique_ptr<TestDockHost> host;
+    std::vector<std::unique_ptr<DockWindowController>> docks;
+
+private:
+    void reloadDocks() {
+        for (const auto& dock : docks) {
+            dock->dockView().reload();
+        }
+    }
+};
+
+} // namespace pilvo

@@ -1,0 +1,334 @@
+#include "dock/dock_hover_label.h"
+#include "dock/dock_panel.h"
+#include "dock_view_fixture.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+#include <cmath>
+
+namespace pilvo {
+namespace {
+
+class FrameLoop : public DockViewFixture {
+protected:
+    DockView& openShownDock() {
+        launch(QStringLiteral("Mail"));
+        launch(QStringLiteral("Notes"));
+        DockView& view = openDock().dockView();
+        settle();
+        return view;
+    }
+
+    Rect shelf(const DockView& view) const { return DockLayout::shelfFrame(view.frames()); }
+
+    // Somewhere well above the dock, outside its zone.
+    void pointAway(const DockView& view) { pointAt(view, Point{640, 300}); }
+
+    // An auto-hiding dock whose last interaction was one frame ago, the pointer now away.
+    DockView& openAutoHidingDock() {
+        defaults.setValue(PreferenceKey::autoHide, true);
+        DockView& view = openShownDock();
+        pointAt(view, Point{shelf(view).midX(), 20});
+        step();
+        pointAway(view);
+        return view;
+    }
+
+    void runFor(double seconds) {
+        for (double elapsed = 0; elapsed < seconds - 1e-9; elapsed += 1.0 / 60) {
+            step();
+        }
+    }
+};
+
+TEST_F(FrameLoop, AutoHideHidesOnlyAfterTheIdleDelay) {
+    DockView& view = openAutoHidingDock();
+    runFor(0.75);
+    EXPECT_EQ(view.hiddenAmount(), 0) << "the dock is still shown within 0.8 s of the last interaction";
+    runFor(0.1);
+    EXPECT_GT(view.hiddenAmount(), 0);
+    runFor(1);
+    EXPECT_EQ(view.hiddenAmount(), 1);
+}
+
+TEST_F(FrameLoop, AutoHideKeepsWorkingWhenTheWallClockIsSetBack) {
+    DockView& view = openAutoHidingDock();
+    clock.setNow(clock.now().addSecs(-3600));
+
+    runFor(2);
+    EXPECT_EQ(view.hiddenAmount(), 1);
+}
+
+TEST_F(FrameLoop, PointerBackInTheZoneCancelsHidingUntilTheDockIsMostlyHidden) {
+    DockView& view = openAutoHidingDock();
+    const Rect shelfFrame = shelf(view);
+    runFor(0.85);
+    ASSERT_GT(view.hiddenAmount(), 0);
+    ASSERT_LT(view.hiddenAmount(), 0.8);
+
+    pointAt(view, Point{shelfFrame.midX(), 20});
+    runFor(1.5);
+    EXPECT_EQ(view.hiddenAmount(), 0) << "a dock that is not mostly hidden comes back for its zone";
+
+    pointAway(view);
+    runFor(2);
+    ASSERT_EQ(view.hiddenAmount(), 1);
+    pointAt(view, Point{shelfFrame.midX(), 20});
+    runFor(0.5);
+    EXPECT_EQ(view.hiddenAmount(), 1) << "a hidden dock ignores the zone above the edge";
+}
+
+TEST_F(FrameLoop, OnlyTheBottomEdgeNearTheShelfRevealsAHiddenDock) {
+    DockView& view = openAutoHidingDock();
+    runFor(2);
+    const Rect shelfFrame = shelf(view);
+    struct Case {
+        const char* name;
+        Point point;
+        bool reveals;
+    };
+    const std::vector<Case> cases{
+        {"the edge under the shelf", {shelfFrame.midX(), 2}, true},
+        {"the edge 20 pt beyond the shelf's end", {shelfFrame.maxX() + 20, 0}, true},
+        {"the edge 21 pt beyond the shelf's end", {shelfFrame.maxX() + 21, 0}, false},
+        {"4 pt above the edge", {shelfFrame.midX(), 4}, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        pointAway(view);
+        runFor(2);
+        ASSERT_EQ(view.hiddenAmount(), 1);
+        pointAt(view, row.point);
+        runFor(1);
+        EXPECT_EQ(view.hiddenAmount() == 0, row.reveals);
+    }
+}
+
+TEST_F(FrameLoop, BusyDockStaysShown) {
+    DockView& view = openAutoHidingDock();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> busy;
+    };
+    const std::vector<Case> cases{
+        {"a menu is open", [this](bool on) { host->menuTracking = on; }},
+        {"keyboard navigation is on",
+         [&view](bool on) { view.setKeyboardIndex(on ? std::optional(0) : std::nullopt); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.busy(true);
+        runFor(2);
+        EXPECT_EQ(view.hiddenAmount(), 0);
+        row.busy(false);
+        runFor(2);
+        EXPECT_EQ(view.hiddenAmount(), 1);
+        pointAt(view, Point{shelf(view).midX(), 1});
+        runFor(1);
+        pointAway(view);
+    }
+}
+
+TEST_F(FrameLoop, ClockStepsAreLimitedToATenthOfASecond) {
+    DockView& view = openAutoHidingDock();
+    runFor(0.85);
+    const double before = view.hiddenAmount();
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before, 0.5);
+
+    step(10);
+    const double afterStall = view.hiddenAmount();
+    EXPECT_NEAR(afterStall, before + (1 - before) * (1 - std::pow(0.82, 6)), 1e-12);
+
+    clock.stepBack(5);
+    step(0);
+    EXPECT_EQ(view.hiddenAmount(), afterStall) << "time running backwards moves nothing";
+}
+
+TEST_F(FrameLoop, PointerMagnifiesTheTileUnderItAndShowsItsTitle) {
+    DockView& view = openShownDock();
+    const int mail = indexOf(view, QStringLiteral("Mail"));
+    const Rect resting = view.frames()[static_cast<std::size_t>(mail)];
+    pointAt(view, Point{resting.midX(), resting.midY()});
+    settle();
+
+    const DockLayout::Frames& frames = view.frames();
+    const auto largest = std::max_element(frames.begin(), frames.end(),
+                                          [](const Rect& a, const Rect& b) { return a.width() < b.width(); });
+    EXPECT_EQ(largest - frames.begin(), mail);
+    EXPECT_GT(largest->width(), resting.width() * 1.5);
+    EXPECT_EQ(largest->minY(), resting.minY()) << "tiles grow upward only";
+    EXPECT_EQ(view.hovered(), mail);
+    EXPECT_FALSE(view.hoverLabel().isHidden());
+    EXPECT_EQ(view.hoverLabel().text(), QStringLiteral("Mail"));
+
+    pointAway(view);
+    settle();
+    EXPECT_FALSE(view.hovered());
+    EXPECT_TRUE(view.hoverLabel().isHidden());
+}
+
+TEST_F(FrameLoop, KeyboardTileIsMagnifiedAndHoveredWherePointerIs) {
+    DockView& view = openShownDock();
+    pointAway(view);
+    const Rect resting = view.frames()[2];
+    view.setKeyboardIndex(2);
+    settle();
+
+    EXPECT_EQ(view.hovered(), 2);
+    EXPECT_GT(view.frames()[2].width(), resting.width() * 1.5);
+    EXPECT_EQ(view.hoverLabel().text(), QStringLiteral("Notes"));
+
+    view.setKeyboardIndex(99);
+    settle();
+    EXPECT_FALSE(view.hovered()) << "an index past the last tile highlights nothing";
+    EXPECT_TRUE(view.hoverLabel().isHidden());
+}
+
+TEST_F(FrameLoop, ReduceMotionTurnsMagnificationOff) {
+    appearance->setReduceMotion(true);
+    DockView& view = openShownDock();
+    const DockLayout::Frames resting = view.frames();
+    pointAt(view, Point{resting[1].midX(), resting[1].midY()});
+    step();
+
+    EXPECT_EQ(view.frames(), resting);
+    EXPECT_EQ(view.hovered(), 1);
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST_F(FrameLoop, MembershipAnimationEasesFromTheStartFramesOnItsOwnClock) {
+    DockView& view = openShownDock();
+    launch(QStringLiteral("Photos"));
+    const int photos = indexOf(view, QStringLiteral("Photos"));
+    ASSERT_EQ(view.frames()[static_cast<std::size_t>(photos)].width(), 0);
+
+    // Halfway through the opening animation the smoothed progress is exactly one half.
+    clock.advance(0.175 - 1.0 / 60);
+    step();
+    const Rect target = DockLayout::frames(static_cast<int>(view.entries().size()), view.width(), 58, 1,
+                                           std::nullopt, DockView::influence, view.preferredDockWidth(),
+                                           view.separatorIndex())[static_cast<std::size_t>(photos)];
+    EXPECT_NEAR(view.frames()[static_cast<std::size_t>(photos)].width(), target.width() / 2, 1e-6);
+    EXPECT_GT(view.tiles()[static_cast<std::size_t>(photos)].opacity, 0);
+    EXPECT_LT(view.tiles()[static_cast<std::size_t>(photos)].opacity, 1);
+    EXPECT_EQ(view.tiles()[static_cast<std::size_t>(photos)].frame.width(), target.width())
+        << "a tile fading in shows at full size";
+
+    runFor(0.2);
+    EXPECT_FALSE(view.membershipTransition());
+    EXPECT_EQ(view.tiles()[static_cast<std::size_t>(photos)].opacity, 1);
+}
+
+TEST_F(FrameLoop, ClicksPassThroughWhereTheDockDrawsNothing) {
+    DockView& view = openAutoHidingDock();
+    pointAt(view, Point{shelf(view).midX(), 20});
+    settle();
+    const Rect mail = view.tiles()[1].frame;
+    const Rect trash = view.tiles()[3].frame;
+    const Rect shelfFrame = shelf(view);
+    struct Case {
+        const char* name;
+        Point point;
+        bool shown;
+        bool hidden;
+    };
+    const std::vector<Case> cases{
+        {"the shelf", {shelfFrame.midX(), shelfFrame.midY()}, true, false},
+        {"below the shelf under an application", {mail.midX(), 4.5}, true, false},
+        {"below the shelf under the Trash", {trash.midX(), 4.5}, false, false},
+        {"the top of an icon", {mail.midX(), mail.maxY() - 1}, true, false},
+        {"just above a folder-like tile's reach", {trash.midX(), trash.maxY() + 3}, false, false},
+        {"high above the dock", {shelfFrame.midX(), 200}, false, false},
+        {"the bottom edge", {shelfFrame.midX(), 1}, true, true},
+        {"the bottom edge far beside the shelf", {shelfFrame.maxX() + 40, 1}, false, false},
+    };
+    const auto check = [&](bool hidden) {
+        for (const Case& row : cases) {
+            EXPECT_EQ(view.inputRegion().contains(row.point), hidden ? row.hidden : row.shown)
+                << row.name << (hidden ? " of a hidden dock" : " of a shown dock");
+        }
+    };
+    check(false);
+    pointAway(view);
+    runFor(3);
+    ASSERT_EQ(view.hiddenAmount(), 1);
+    check(true);
+
+    const FakePanelWindows::Panel written = panels->panel(*view.window()->windowHandle());
+    ASSERT_TRUE(written.inputRegion);
+    EXPECT_TRUE(written.inputRegion->contains(QPoint(static_cast<int>(shelfFrame.midX()), 339)));
+    EXPECT_FALSE(written.inputRegion->contains(QPoint(static_cast<int>(shelfFrame.midX()), 300)));
+    runFor(1);
+    EXPECT_EQ(panels->panel(*view.window()->windowHandle()).inputRegionWrites, written.inputRegionWrites)
+        << "an unchanged region is not written again";
+}
+
+TEST_F(FrameLoop, ClickReachesAnApplicationTileBelowItsIconButNotOtherTiles) {
+    DockView& view = openShownDock();
+    const Rect mail = view.tiles()[1].frame;
+    const Rect trash = view.tiles()[3].frame;
+    EXPECT_EQ(view.tileAt(Point{mail.midX(), mail.minY() - 10}), 1);
+    EXPECT_EQ(view.tileAt(Point{trash.midX(), trash.minY() - 10}), std::nullopt);
+    EXPECT_EQ(view.tileAt(Point{trash.midX(), trash.midY()}), 3);
+    EXPECT_EQ(view.tileAt(Point{mail.midX(), -1}), std::nullopt) << "outside the view";
+}
+
+TEST_F(FrameLoop, OneRoundSamplesThePointerOnceForEveryView) {
+    openDock();
+    openDock(true);
+    openDock();
+    const int before = pointer->reads();
+    host->frameLoop().runRound();
+    EXPECT_EQ(pointer->reads(), before + 1);
+}
+
+TEST_F(FrameLoop, OverlayTakesOverInAFullScreenSpaceAndComesInFromTheEdge) {
+    DockView& normal = openShownDock();
+    DockWindowController& overlayDock = openDock(true);
+    DockView& overlay = overlayDock.dockView();
+    EXPECT_FALSE(overlayDock.panel().isVisible());
+    const int updates = host->avoidanceUpdates;
+
+    spaces->setFullScreenDisplays({screen.displayUUID});
+    spaces->switchSpace();
+    EXPECT_TRUE(overlay.isInFullScreenSpace());
+    EXPECT_TRUE(normal.isInFullScreenSpace());
+    EXPECT_EQ(host->avoidanceUpdates, updates + 2);
+    EXPECT_TRUE(overlayDock.panel().isVisible());
+    EXPECT_EQ(overlayDock.panel().windowHandle()->opacity(), 1);
+    EXPECT_EQ(overlay.hiddenAmount(), 1) << "its first frame shows it hidden";
+    EXPECT_TRUE(overlay.awaitingFullScreenEdge());
+    step();
+    EXPECT_TRUE(normal.inputRegion().isEmpty()) << "the normal panel is inactive in full screen";
+
+    pointAt(overlay, Point{shelf(overlay).midX(), 20});
+    runFor(1);
+    EXPECT_EQ(overlay.hiddenAmount(), 1) << "the zone does not bring the overlay in";
+    pointAt(overlay, Point{shelf(overlay).midX(), 1});
+    runFor(1);
+    EXPECT_EQ(overlay.hiddenAmount(), 0);
+    EXPECT_FALSE(overlay.awaitingFullScreenEdge());
+
+    spaces->setFullScreenDisplays({});
+    spaces->switchSpace();
+    EXPECT_FALSE(overlayDock.panel().isVisible());
+    EXPECT_FALSE(normal.isInFullScreenSpace());
+}
+
+TEST_F(FrameLoop, ResigningKeyEndsKeyboardMode) {
+    DockWindowController& dock = openDock();
+    DockPanel& panel = dock.panel();
+    panel.setKeyboardMode(true);
+    dock.dockView().setKeyboardIndex(1);
+    ASSERT_TRUE(panels->panel(*panel.windowHandle()).acceptsFocus);
+
+    QEvent deactivated(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&panel, &deactivated);
+    EXPECT_FALSE(panel.keyboardMode());
+    EXPECT_FALSE(panels->panel(*panel.windowHandle()).acceptsFocus);
+    EXPECT_FALSE(dock.dockView().keyboardIndex());
+}
+
+} // namespace
+} // namespace pilvo
