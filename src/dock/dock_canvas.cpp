@@ -57,11 +57,15 @@ DockCanvas::DevicePixels::~DevicePixels() {
 }
 
 void DockCanvas::DevicePixels::copy(const QImage& image, QPoint place, const QRect& source) const {
+    // Nothing to filter in a copy, and the smoothing hint alone sends Qt down a slower path.
+    const bool smooth = painter_.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int top = 0; top < source.height(); top += bandRows) {
         const int rows = std::min(bandRows, source.height() - top);
         painter_.drawImage(place + QPoint(0, top), image,
                            QRect(source.left(), source.top() + top, source.width(), rows));
     }
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void DockCanvas::DevicePixels::fill(const QRectF& rect, const QLinearGradient& gradient) const {

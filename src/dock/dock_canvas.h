@@ -23,8 +23,6 @@ public:
     DockCanvas(const DockCanvas&) = delete;
     DockCanvas& operator=(const DockCanvas&) = delete;
 
-    QPainter& painter() const { return painter_; }
-
     /// Draws `image` upright on screen into `target` (y up), smoothly scaled. The painter's transform
     /// must keep axes aligned (translations, scales, the flip); the dock never rotates.
     static void drawImage(QPainter& painter, const QImage& image, const Rect& target);

@@ -16,7 +16,8 @@ namespace {
 // A shadow's blur radius spans two standard deviations of its Gaussian.
 constexpr double blurToSigma = 0.5;
 constexpr double blurReach = 3;
-constexpr double iconShadowPixelsPerPoint = 2;
+// The drop shadow is soft; one pixel per point of the 64-point tile is plenty.
+constexpr double iconShadowPixelsPerPoint = 1;
 // The badge shadow is drawn at pill heights of about 12 to 40 points.
 constexpr double badgePixelsPerUnit = 32;
 
@@ -32,6 +33,24 @@ QImage transparentImage(QSize pixels) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The width of the smallest of a picture's successive halvings that is still at least `pixels`.
+int halvingWidth(int width, double pixels) {
+    while (width / 2 >= pixels && width >= 2) {
+        width /= 2;
+    }
+    return width;
+}
+
+// `image` at that halving's size, smoothly scaled in one step.
+QImage halving(const QImage& image, double pixels) {
+    const int width = halvingWidth(image.width(), pixels);
+    if (width == image.width()) {
+        return image;
+    }
+    const int height = std::max(image.height() * width / image.width(), 1);
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool hasPixels(const ImageRef& icon) {
@@ -91,7 +110,7 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
 
 const StretchImage& DockImageCache::iconShadow(Entry& entry) {
     if (entry.shadow.isNull()) {
-        const QImage& silhouette = level(entry, iconShadowTileSize * iconShadowPixelsPerPoint);
+        const QImage silhouette = halving(*entry.source, iconShadowTileSize * iconShadowPixelsPerPoint);
         entry.shadow = BlurredShadow::fromImage(silhouette, {iconShadowTileSize, iconShadowTileSize},
                                                 iconShadowBlur * blurToSigma, iconShadowPixelsPerPoint);
     }
@@ -112,11 +131,12 @@ const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef&
         return none;
     }
     Entry& found = entry(key, icon);
-    const StretchImage& shadow = iconShadow(found);
-    // A copy of the handle: making more levels may move the stored ones.
-    const QImage plain = level(found, pixels);
-    QImage& shadowed = found.shadowed[plain.width()];
+    const int width = halvingWidth(icon->width(), pixels);
+    QImage& shadowed = found.shadowed[width];
     if (shadowed.isNull()) {
+        // Made from the icon itself: items keep no plain copies of other sizes.
+        const QImage plain = halving(*icon, pixels);
+        const StretchImage& shadow = iconShadow(found);
         shadowed = transparentImage(plain.size());
         QPainter painter(&shadowed);
         const double unit = plain.width() / iconShadowTileSize;
@@ -132,18 +152,16 @@ const QImage& DockImageCache::level(Entry& entry, double pixels) {
     if (entry.levels.empty()) {
         entry.levels.push_back(*entry.source);
     }
-    while (entry.levels.back().width() / 2 >= pixels && entry.levels.back().width() >= 2) {
+    while (entry.levels.back().width() > halvingWidth(entry.levels.back().width(), pixels)) {
         const QImage& last = entry.levels.back();
         QImage half = last.scaled(last.width() / 2, std::max(last.height() / 2, 1), Qt::IgnoreAspectRatio,
                                   Qt::SmoothTransformation);
         entry.levels.push_back(std::move(half));
     }
-    for (const QImage& candidate : entry.levels) {
-        if (candidate.width() / 2 < pixels) {
-            return candidate;
-        }
-    }
-    return entry.levels.back();
+    const int width = halvingWidth(entry.source->width(), pixels);
+    const auto found = std::find_if(entry.levels.begin(), entry.levels.end(),
+                                    [&](const QImage& candidate) { return candidate.width() == width; });
+    return found != entry.levels.end() ? *found : entry.levels.back();
 }
 
 const QImage& DockImageCache::tileImage(const QString& key, const ImageRef& icon, QSize pixels,

@@ -8,7 +8,11 @@
 
 namespace pilvo {
 
-DockPanel::DockPanel() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+// Staying on top is set at construction: setting it later makes the toolkit replace the native
+// window, which drops the dock-panel properties the platform put on it.
+DockPanel::DockPanel()
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Pilvo"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -22,8 +22,8 @@ struct DockTilePainter {
     static constexpr double cardIconScale = 0.48;
 
     /// Paints `tile` on `painter`, which is in the tile's widget coordinates (points, y down) with the
-    /// tile's top left at the origin; `bounds` is the tile's size. `backingScale` picks the icon copy
-    /// that matches the device pixels.
+    /// tile's top left at the origin; `bounds` is the tile's size. The tile is copied onto the device
+    /// pixels of `backingScale` from a picture the cache keeps until the tile's size changes.
     static void draw(QPainter& painter, Size bounds, const DockScene::Tile& tile, DockImageCache& cache,
                      double backingScale);
 };

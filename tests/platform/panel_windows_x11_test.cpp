@@ -1,5 +1,6 @@
 #include "platform/linux/panel_windows_x11.h"
 #include "platform/linux/x11_desktops.h"
+#include "platform/linux/x11_sync.h"
 #include "private_display_test.h"
 #include "test_x_window.h"
 
@@ -26,8 +27,7 @@ protected:
 
     /// The input shape once the server has carried out what the panels asked for.
     QRegion inputShape(xcb_window_t window) {
-        const X11Reply<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(
-            panelConnection->raw(), xcb_get_input_focus(panelConnection->raw()), nullptr));
+        syncX11(*panelConnection);
         const X11Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
             client->raw(), xcb_shape_get_rectangles(client->raw(), window, XCB_SHAPE_SK_INPUT), nullptr));
         QRegion region;

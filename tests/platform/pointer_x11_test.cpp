@@ -1,4 +1,5 @@
 #include "platform/linux/pointer_x11.h"
+#include "platform/linux/x11_sync.h"
 #include "private_display_test.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@ TEST_F(PointerX11Test, readsThePointerWhereTheServerHasIt) {
     for (const Point& place : {Point{2500, 300}, Point{10, 1079}}) {
         xcb_warp_pointer(client->raw(), XCB_WINDOW_NONE, client->root(), 0, 0, 0, 0,
                          static_cast<int16_t>(place.x), static_cast<int16_t>(place.y));
-        const X11Reply<xcb_get_input_focus_reply_t> synced(
-            xcb_get_input_focus_reply(client->raw(), xcb_get_input_focus(client->raw()), nullptr));
+        syncX11(*client);
         EXPECT_EQ(pointer.position(), place);
     }
 }

@@ -26,8 +26,11 @@ bool setMonitor(const QString& name, const Rect& area, const QString& output) {
                                  .arg(area.height())
                                  .arg(area.minX())
                                  .arg(area.minY());
-    return QProcess::execute(QStringLiteral("xrandr"),
-                             {QStringLiteral("--setmonitor"), name, geometry, output}) == 0;
+    QProcess xrandr;
+    xrandr.setStandardOutputFile(QProcess::nullDevice());
+    xrandr.setStandardErrorFile(QProcess::nullDevice());
+    xrandr.start(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry, output});
+    return xrandr.waitForFinished() && xrandr.exitStatus() == QProcess::NormalExit && xrandr.exitCode() == 0;
 }
 
 // How long to wait for the window manager to take the probe window before waking it again.

@@ -1,5 +1,6 @@
 #include "test_x_window.h"
 
+#include "platform/linux/x11_sync.h"
 #include "platform/linux/x11_window_snapshot.h"
 #include "support/event_wait.h"
 
@@ -39,7 +40,8 @@ TestXWindow::TestXWindow(X11Connection& connection, const QRect& geometry)
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, geometry.x(), geometry.y());
     xcb_icccm_set_wm_normal_hints(connection_.raw(), window_, &hints);
-    xcb_flush(connection_.raw());
+    // Other connections may use the window as soon as this returns.
+    syncX11(connection_);
 }
 
 TestXWindow::~TestXWindow() {

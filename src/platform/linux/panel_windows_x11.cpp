@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_extension.h"
+#include "platform/linux/x11_sync.h"
 #include "platform/linux/x11_toolkit.h"
 
 #include <QEvent>
@@ -21,13 +22,6 @@ constexpr int toolkitDockType = 0x4;
 
 xcb_window_t windowID(const QWindow& window) {
     return static_cast<xcb_window_t>(window.winId());
-}
-
-// Waits until the server has carried out every request sent so far, so that the toolkit's own
-// connection reads what was written here.
-void sync(X11Connection& connection) {
-    const X11Reply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(connection.raw(), xcb_get_input_focus(connection.raw()), nullptr));
 }
 
 std::vector<xcb_atom_t> states(X11Connection& connection, xcb_window_t window) {
@@ -53,7 +47,8 @@ void writePlacement(X11Connection& connection, xcb_window_t window) {
     }
     xcb_ewmh_set_wm_state(connection.ewmh(), window, static_cast<uint32_t>(atoms.size()), atoms.data());
     xcb_ewmh_set_wm_desktop(connection.ewmh(), window, X11Desktops::all);
-    sync(connection);
+    // The toolkit reads the states on its own connection just before it maps the window.
+    syncX11(connection);
 }
 
 /// Puts a panel's states and desktop back whenever its window is about to be mapped.

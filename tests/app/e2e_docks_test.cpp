@@ -1,0 +1,324 @@
+#include "platform/property_list.h"
+#include "support/event_wait.h"
+#include "support/test_bundle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace pilvo {
+namespace {
+
+// Deadlines only stop a broken test; the sanitised program starts slowly.
+constexpr std::chrono::seconds startDeadline(60);
+constexpr std::chrono::seconds changeDeadline(20);
+
+// The pinned application whose tile the tests look for, in a colour nothing else on screen has.
+const QColor markerColour(255, 0, 255);
+constexpr int colourTolerance = 24;
+// Under this many marker pixels the tile counts as not shown (the reflection is faint).
+constexpr int shownPixels = 200;
+// A tile under the pointer grows at least this much in area.
+constexpr double grownArea = 1.4;
+// How far above the monitor's bottom the panels reach at most.
+constexpr int panelReach = 400;
+
+const QString rightMonitor = QStringLiteral("PILVO-RIGHT");
+const QStringList rightMonitorLine = {QStringLiteral("--setmonitor"), rightMonitor,
+                                      QStringLiteral("1920/508x1080/286+1920+0"), QStringLiteral("none")};
+
+QByteArray output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
+void pointAt(QPoint point) {
+    output(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+std::vector<QRect> monitors() {
+    static const QRegularExpression geometry(QStringLiteral(R"((\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+))"));
+    std::vector<QRect> found;
+    auto match = geometry.globalMatch(
+        QString::fromUtf8(output(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})));
+    while (match.hasNext()) {
+        const auto m = match.next();
+        found.emplace_back(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                           m.captured(2).toInt());
+    }
+    return found;
+}
+
+int field(const QString& text, const QString& name) {
+    const QRegularExpression line(name + QStringLiteral(R"(:\s+(-?\d+))"));
+    return line.match(text).captured(1).toInt();
+}
+
+// The frames of the process's mapped windows, top-left and y down.
+std::vector<QRect> mappedWindows(qint64 pid) {
+    std::vector<QRect> frames;
+    const QList<QByteArray> ids =
+        output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(pid)})
+            .split('\n');
+    for (const QByteArray& id : ids) {
+        if (id.isEmpty()) {
+            continue;
+        }
+        const QString info = QString::fromUtf8(
+            output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromUtf8(id)}));
+        frames.emplace_back(field(info, QStringLiteral("Absolute upper-left X")),
+                            field(info, QStringLiteral("Absolute upper-left Y")),
+                            field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+    }
+    return frames;
+}
+
+// True when every monitor has a mapped panel along its bottom edge and no panel lies elsewhere.
+bool panelsAlongTheBottomOf(const std::vector<QRect>& screens, qint64 pid) {
+    const std::vector<QRect> windows = mappedWindows(pid);
+    const auto alongBottom = [](const QRect& window, const QRect& screen) {
+        return window.left() == screen.left() && window.width() == screen.width() &&
+               window.bottom() == screen.bottom() && window.height() <= panelReach;
+    };
+    const bool everyScreen = std::ranges::all_of(screens, [&](const QRect& screen) {
+        return std::ranges::any_of(windows, [&](const QRect& window) { return alongBottom(window, screen); });
+    });
+    const bool noStray = std::ranges::all_of(windows, [&](const QRect& window) {
+        return std::ranges::any_of(screens, [&](const QRect& screen) { return alongBottom(window, screen); });
+    });
+    return everyScreen && noStray;
+}
+
+QImage screenshot(const QRect& area) {
+    const QString crop =
+        QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    return QImage::fromData(
+        output(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                          QStringLiteral("-crop"), crop, QStringLiteral("png:-")}));
+}
+
+// The marker tile's pixels in `area` of the screen: how many, and their bounding box in screen
+// coordinates.
+struct Marker {
+    int pixels = 0;
+    QRect bounds;
+};
+
+Marker marker(const QRect& area) {
+    const QImage image = screenshot(area);
+    Marker found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (std::abs(colour.red() - markerColour.red()) +
+                    std::abs(colour.green() - markerColour.green()) +
+                    std::abs(colour.blue() - markerColour.blue()) <=
+                colourTolerance) {
+                ++found.pixels;
+                found.bounds |= QRect(area.x() + x, area.y() + y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
+// An X window of our own that records the button presses it gets.
+class ClickTarget {
+public:
+    explicit ClickTarget(const QRect& frame) : connection_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
+        window_ = xcb_generate_id(connection_.get());
+        // Not managed by the window manager, so it stays where it is put: below every other window.
+        const uint32_t values[] = {screen->black_pixel, 1, XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screen->root,
+                          static_cast<int16_t>(frame.x()), static_cast<int16_t>(frame.y()),
+                          static_cast<uint16_t>(frame.width()), static_cast<uint16_t>(frame.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(connection_.get(), window_);
+        const uint32_t below[] = {XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection_.get(), window_, XCB_CONFIG_WINDOW_STACK_MODE, below);
+        xcb_flush(connection_.get());
+    }
+
+    /// Whether a button press has arrived since the last call.
+    bool pressed() {
+        bool any = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.get())) {
+            any = any || (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+            std::free(event);
+        }
+        return any;
+    }
+
+private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_window_t window_ = 0;
+};
+
+class DocksTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            GTEST_SKIP() << "needs the virtual display";
+        }
+        screens_ = monitors();
+        ASSERT_EQ(screens_.size(), 2U) << "the virtual display has two monitors";
+        away_ = QPoint(screens_[0].center().x(), screens_[0].top() + 100);
+        pointAt(away_);
+        layOutHome();
+    }
+
+    // Ends the dock in order, so that nothing it started writes into the home after the test.
+    void TearDown() override {
+        if (dock_.state() == QProcess::NotRunning) {
+            return;
+        }
+        ::kill(static_cast<pid_t>(dock_.processId()), SIGTERM);
+        EXPECT_TRUE(waitUntil([&] { return dock_.state() == QProcess::NotRunning; }, changeDeadline));
+        EXPECT_EQ(dock_.exitCode(), 0) << errors_.toStdString();
+        if (dock_.state() != QProcess::NotRunning) {
+            dock_.kill();
+            dock_.waitForFinished();
+        }
+    }
+
+    // Two pinned applications around the marker one, so the marker tile sits inside the dock.
+    void layOutHome() {
+        const QString applications = home_.filePath(QStringLiteral("Applications"));
+        QVariantList pins;
+        for (const auto& [name, colour] : {std::pair{QStringLiteral("Grey"), QColor(90, 90, 90)},
+                                           std::pair{QStringLiteral("Marker"), markerColour},
+                                           std::pair{QStringLiteral("Dark"), QColor(40, 60, 80)}}) {
+            const QString bundle =
+                makeTestBundle(applications, name + QStringLiteral(".app"),
+                               {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.") + name},
+                                {QStringLiteral("CFBundleIconFile"), QStringLiteral("icon.png")}});
+            writeTestIcon(bundle, QStringLiteral("icon.png"), colour, 256);
+            pins.append(QVariantMap{{QStringLiteral("tile-data"),
+                                     QVariantMap{{QStringLiteral("file-data"),
+                                                  QVariantMap{{QStringLiteral("_CFURLString"), bundle}}},
+                                                 {QStringLiteral("file-label"), name}}}});
+        }
+        writeDomain(QStringLiteral("com.apple.dock"), {{QStringLiteral("persistent-apps"), pins}});
+    }
+
+    void writeDomain(const QString& domain, const QVariantMap& values) {
+        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Library/Preferences")));
+        QFile file(
+            home_.filePath(QStringLiteral("Library/Preferences/") + domain + QStringLiteral(".plist")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PropertyList::encodeBinary(values));
+    }
+
+    void startDock(const QVariantMap& defaults = {}) {
+        writeDomain(QStringLiteral("com.quorvalen.Pilvo"), defaults);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        dock_.setProcessEnvironment(environment);
+        QObject::connect(&dock_, &QProcess::readyReadStandardError,
+                         [this] { errors_ += QString::fromUtf8(dock_.readAllStandardError()); });
+        dock_.start(QStringLiteral(PILVO_EXECUTABLE), {});
+        ASSERT_TRUE(
+            waitUntil([&] { return errors_.contains(QStringLiteral("Pilvo ready.")); }, startDeadline))
+            << errors_.toStdString();
+    }
+
+    bool waitForPanels(const std::vector<QRect>& screens) {
+        return waitUntil([&] { return panelsAlongTheBottomOf(screens, dock_.processId()); }, changeDeadline);
+    }
+
+    // The band along the bottom of the first monitor where its dock draws.
+    QRect dockBand() const {
+        return QRect(screens_[0].left(), screens_[0].bottom() - panelReach + 1, screens_[0].width(),
+                     panelReach);
+    }
+
+    // Waits until the marker tile is drawn on the first monitor and answers where.
+    Marker shownMarker() {
+        Marker shown;
+        EXPECT_TRUE(
+            waitUntil([&] { return (shown = marker(dockBand())).pixels >= shownPixels; }, changeDeadline));
+        return shown;
+    }
+
+    QTemporaryDir home_;
+    QProcess dock_;
+    QString errors_;
+    std::vector<QRect> screens_;
+    QPoint away_;
+};
+
+TEST_F(DocksTest, EachMonitorGetsADockAlongItsBottomEdge) {
+    startDock();
+    EXPECT_TRUE(waitForPanels(screens_)) << errors_.toStdString();
+}
+
+TEST_F(DocksTest, TheTileUnderThePointerGrows) {
+    startDock();
+    const Marker resting = shownMarker();
+    ASSERT_GE(resting.pixels, shownPixels);
+
+    pointAt(resting.bounds.center());
+    EXPECT_TRUE(
+        waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * grownArea; }, changeDeadline))
+        << "resting tile: " << resting.pixels << " pixels";
+}
+
+TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {
+    startDock({{QStringLiteral("autoHide"), true}});
+    const QPoint edge(screens_[0].center().x(), screens_[0].bottom());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
+            << "hides, round " << round;
+        pointAt(edge);
+        EXPECT_GE(shownMarker().pixels, shownPixels) << "returns, round " << round;
+        pointAt(away_);
+    }
+}
+
+TEST_F(DocksTest, AClickWhereThePanelDrawsNothingReachesTheWindowBehind) {
+    ClickTarget behind(dockBand());
+    startDock();
+    const Marker tile = shownMarker();
+    // Level with the tiles, beside the dock's left end.
+    const QPoint empty(screens_[0].left() + 20, tile.bounds.center().y());
+    ASSERT_TRUE(std::ranges::any_of(mappedWindows(dock_.processId()), [&](const QRect& window) {
+        return window.contains(empty);
+    })) << "the point lies on a panel";
+
+    pointAt(empty);
+    output(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return behind.pressed(); }, changeDeadline));
+}
+
+TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
+    startDock();
+    ASSERT_TRUE(waitForPanels(screens_));
+
+    output(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), rightMonitor});
+    const bool rebuiltForOne = waitForPanels({screens_[0]});
+    output(QStringLiteral("xrandr"), rightMonitorLine);
+    EXPECT_TRUE(rebuiltForOne) << errors_.toStdString();
+    EXPECT_TRUE(waitForPanels(screens_)) << "the monitor came back";
+}
+
+} // namespace
+} // namespace pilvo
