@@ -3,7 +3,6 @@
 // backing scale 1 and 2, with the caches warm. Also a frame round while nothing moves.
 #include "dock/dock_test_environment.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace pilvo {
@@ -79,12 +78,3 @@ BENCHMARK(idleRound)->Unit(benchmark::kNanosecond);
 
 } // namespace
 } // namespace pilvo
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include "dock/dock_painter.h"
 #include "dock/dock_tile_painter.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,12 +117,3 @@ BENCHMARK(PaintDockPointerMoving)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
 
 } // namespace
 } // namespace pilvo
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "support/fake_process_info.h"
 #include "support/fake_workspace.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace pilvo {
@@ -83,12 +82,3 @@ BENCHMARK(RefreshUnchanged)
 
 } // namespace
 } // namespace pilvo
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,8 +1,8 @@
 // Time from SIGKILL of a dock that hid the system Dock to the user's values being back, restored by
 // its recovery helper. The owner is the system Dock tests' helper program in its owner mode.
+#include "app/host_system_dock_services.h"
 #include "platform/property_list.h"
 #include "system_dock/dock_preference_transaction.h"
-#include "app/host_system_dock_services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // One locked capture and one locked restore of the system Dock's two keys, with real files, the
 // real lock and the real killall (no system Dock runs, so killall finds nothing to end).
+#include "app/host_system_dock_services.h"
 #include "platform/property_list.h"
 #include "system_dock/dock_preference_transaction.h"
-#include "app/host_system_dock_services.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 #include "windows/dock_window_avoidance.h"
 #include "windows/test_window_client.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -47,11 +46,3 @@ BENCHMARK(BM_PassLatencyOnX11)->UseManualTime()->Iterations(10)->Unit(benchmark:
 
 } // namespace
 } // namespace pilvo
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
