@@ -2,8 +2,9 @@
 # Measures the optimised program on a virtual display with two monitors and the demo session:
 # time from start to the first frame on screen, CPU while idle and while the pointer sweeps along
 # the dock, and resident memory after the sweep.
-# Usage: bench/dock_cpu_memory.sh   (targets: start under 0.5 s, idle under 0.3 %, sweep under 4 %
-# of one core, memory under 80 MB)
+# Usage: bench/dock_cpu_memory.sh [PROGRAM]   (PROGRAM defaults to build/pilvo, which is built
+# first; targets: start under 0.5 s, idle under 0.3 %, sweep under 4 % of one core, memory under
+# 80 MB)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,15 +16,20 @@ readonly dock_area=1920x200+0+880
 readonly tile_row=1050
 readonly sweep_from=300
 readonly sweep_to=1620
-readonly bench_home="$PWD/build/bench-home"
-readonly bench_log=build/bench-dock.log
+readonly dock_program="${1:-build/pilvo}"
+# Kept beside the program, so that runs for different builds do not share them.
+bench_dir="$(cd "$(dirname "$dock_program")" && pwd)"
+readonly bench_home="$bench_dir/bench-home"
+readonly bench_log="$bench_dir/bench-dock.log"
 
-cmake --build --preset default --target pilvo >/dev/null
+if [ $# -eq 0 ]; then
+  cmake --build --preset default --target pilvo >/dev/null
+fi
 unset DISPLAY WAYLAND_DISPLAY
 
 source scripts/demo-session
 trap 'stop_demo_session || true' EXIT
-start_demo_display "$bench_home" build/bench-display
+start_demo_display "$bench_home" "$bench_dir/bench-display"
 xdotool mousemove 960 300
 screenshot() { import -window root -crop "$dock_area" +repage rgb:- | md5sum; }
 blank=$(screenshot)
@@ -32,7 +38,7 @@ now_ns() { date +%s%N; }
 
 # The dock's first frame: its window is mapped and the band shows something.
 started=$(now_ns)
-start_demo_dock build/pilvo "$bench_home" "$bench_log"
+start_demo_dock "$dock_program" "$bench_home" "$bench_log"
 until [ -n "$(xdotool search --onlyvisible --pid "$demo_dock_pid" 2>/dev/null)" ] && [ "$(screenshot)" != "$blank" ]; do
   kill -0 "$demo_dock_pid"
 done
@@ -69,7 +75,7 @@ sweep_ms=$((($(now_ns) - ns) / 1000000))
 resident_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$demo_dock_pid/status")
 
 cat <<EOF
-dock CPU and memory (build/pilvo, two monitors, demo session)
+dock CPU and memory ($dock_program, two monitors, demo session)
   start to first frame:   ${first_frame_ms} ms        (target under 500 ms)
   idle for ${idle_seconds} s:          ${idle} % of one core   (target under 0.3 %)
   sweep ($((sweep_seconds * moves_per_second)) moves in ${sweep_ms} ms): ${sweep} % of one core   (target under 4 %)

@@ -16,6 +16,7 @@ DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Cloc
 void DockFrameLoop::add(DockView& view, double refreshRate) {
     if (!contains(view)) {
         members_.push_back(Member{&view, refreshRate});
+        awake_ = true;
         restartTimer();
     }
 }
@@ -51,6 +52,33 @@ void DockFrameLoop::runRound() {
             member.view->tick();
         }
     }
+    awake_ = anyViewWantsFrames();
+    restartTimer();
+}
+
+bool DockFrameLoop::anyViewWantsFrames() const {
+    for (const Member& member : members_) {
+        if (const DockView* view = member.view.data(); view != nullptr && view->wantsFrames()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DockFrameLoop::wake() {
+    if (!awake_) {
+        awake_ = true;
+        restartTimer();
+    }
+}
+
+int DockFrameLoop::frameInterval() const {
+    double rate = minimumRefreshRate;
+    for (const Member& member : members_) {
+        rate = std::max(rate, member.refreshRate);
+    }
+    // Rounded down, so the loop never runs slower than the fastest screen.
+    return std::max(1, static_cast<int>(std::floor(1000 / rate)));
 }
 
 void DockFrameLoop::restartTimer() {
@@ -58,12 +86,7 @@ void DockFrameLoop::restartTimer() {
         timer_.stop();
         return;
     }
-    double rate = minimumRefreshRate;
-    for (const Member& member : members_) {
-        rate = std::max(rate, member.refreshRate);
-    }
-    // Rounded down, so the loop never runs slower than the fastest screen.
-    const int milliseconds = std::max(1, static_cast<int>(std::floor(1000 / rate)));
+    const int milliseconds = awake_ ? frameInterval() : slowPollInterval;
     if (!timer_.isActive() || timer_.interval() != milliseconds) {
         timer_.start(milliseconds);
     }

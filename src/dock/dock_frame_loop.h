@@ -17,7 +17,9 @@ class DockView;
 
 /// The frame loop every dock view runs on: one timer at the fastest refresh rate among the views'
 /// screens (at least 60 per second), one pointer sample per round for all views, and the clock
-/// they read. Main thread only.
+/// they read. While no view wants frames the timer drops to `slowPollInterval`, so that a pointer
+/// arriving in a zone or a full-screen change is still noticed; `wake()` brings the full rate back
+/// at once. Main thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.
@@ -37,14 +39,22 @@ public:
     /// no round has run yet. None when it cannot be read.
     std::optional<Point> pointer();
 
-    /// One round: samples the pointer once and ticks every view. The timer runs it; tests call it
-    /// to step frames by hand.
+    /// One round: samples the pointer once and ticks every view, then picks the next round's
+    /// interval from what the views want. The timer runs it; tests call it to step frames by hand.
     void runRound();
+
+    /// Runs the following rounds at the full rate until a round finds no view wanting frames.
+    void wake();
 
     /// The timer's interval in milliseconds; 0 while no view is ticked.
     int interval() const { return timer_.isActive() ? timer_.interval() : 0; }
 
+    /// The interval of the full rate for the views ticked now.
+    int frameInterval() const;
+
     static constexpr double minimumRefreshRate = 60;
+    /// Milliseconds between rounds while every view is at rest.
+    static constexpr int slowPollInterval = 200;
 
 private:
     struct Member {
@@ -53,12 +63,14 @@ private:
     };
 
     void restartTimer();
+    bool anyViewWantsFrames() const;
     std::optional<Point> samplePointer() const;
 
     std::shared_ptr<PointerService> pointerService_;
     const Clock& clock_;
     QTimer timer_;
     std::vector<Member> members_;
+    bool awake_ = true;
     std::optional<std::optional<Point>> sample_;
 };
 

@@ -59,7 +59,7 @@ DockView::~DockView() {
 }
 
 void DockView::refreshLayout() {
-    layoutDirty_ = true;
+    needFrames();
     tick();
     requestRedraw();
 }
@@ -116,7 +116,7 @@ std::optional<int> DockView::tileAt(Point point) const {
 
 void DockView::setKeyboardIndex(std::optional<int> index) {
     keyboardIndex_ = index;
-    layoutDirty_ = true;
+    needFrames();
 }
 
 double DockView::backingScale() const {
@@ -210,7 +210,19 @@ void DockView::changeEvent(QEvent* event) {
 
 void DockView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    needFrames();
+}
+
+void DockView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // The pointer reaching the panel (the bottom edge of a hidden dock among it) needs frames
+    // before the next slow poll would notice.
+    host_.frameLoop().wake();
+}
+
+void DockView::needFrames() {
     layoutDirty_ = true;
+    host_.frameLoop().wake();
 }
 
 Rect DockView::contentBounds() const {

@@ -91,6 +91,10 @@ public:
     bool isInFullScreenSpace() const { return isInFullScreenSpace_; }
     bool awaitingFullScreenEdge() const { return awaitingFullScreenEdge_; }
     bool isAnimating() const { return isAnimating_; }
+    /// True while the view needs frames at the screen's rate: it animates, its layout is due, the
+    /// dock is busy, a hide is pending, or the pointer is in its zone. False for a view that runs
+    /// no frames.
+    bool wantsFrames() const { return wantsFrames_; }
     const QSet<QString>& runningIDs() const { return runningIDs_; }
     const QSet<QString>& appearingIDs() const { return appearingIDs_; }
     const std::optional<DockTransition>& membershipTransition() const { return membershipTransition_; }
@@ -120,6 +124,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     struct Frame;
@@ -145,12 +150,15 @@ private:
     void updateInputRegion(const Frame& frame);
     void updateHoverLabel();
     void finishOverlayEntry();
+    void noteWantsFrames(const Frame& frame);
 
     DockLayout::Frames restingFrames();
     double backingScale() const;
     QWindow* panelWindow() const;
     Point pointerInView() const;
     void requestRedraw();
+    /// Marks the layout due and brings the frame loop to full rate.
+    void needFrames();
     Rect contentBounds() const;
 
     DockHost& host_;
@@ -177,6 +185,7 @@ private:
     std::optional<Point> lastPointer_;
     bool layoutDirty_ = true;
     bool isAnimating_ = true;
+    bool wantsFrames_ = true;
     double lastTickTime_;
     QSet<QString> appearingIDs_;
     std::optional<DockTransition> membershipTransition_;

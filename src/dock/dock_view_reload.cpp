@@ -82,7 +82,7 @@ void DockView::reload() {
             runningIDs_.insert(entry.key());
         }
     }
-    layoutDirty_ = true;
+    needFrames();
 
     if (newKeys == keysOf(entries_)) {
         entries_ = std::move(next);

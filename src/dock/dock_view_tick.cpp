@@ -154,19 +154,23 @@ void DockView::tick() {
     if (frame.overlayEntered) {
         finishOverlayEntry();
     }
+    noteWantsFrames(frame);
 }
 
 bool DockView::beginFrame(Frame& frame) {
     if (panelWindow() == nullptr || !screen_) {
+        wantsFrames_ = false;
         return false;
     }
     frame.now = host_.frameLoop().clock().uptime();
     const double raw = frame.now - lastTickTime_;
-    frame.dt = raw >= 0 ? std::min(raw, frameStepLimit) : 0;
+    // A view waking from rest starts its animations now rather than where its last poll left off.
+    frame.dt = raw >= 0 && wantsFrames_ ? std::min(raw, frameStepLimit) : 0;
     lastTickTime_ = frame.now;
     frame.pointer = pointerInView();
     followFullScreen(frame, host_.fullScreenState().contains(*screen_));
     if (isFullScreenOverlay_ && !isInFullScreenSpace_) {
+        wantsFrames_ = false;
         return false;
     }
     frame.autoHide = host_.preferences().defaults().boolValue(PreferenceKey::autoHide);
@@ -459,6 +463,16 @@ void DockView::finishOverlayEntry() {
     panel->raise();
     repaint();
     panelWindow()->setOpacity(1);
+}
+
+void DockView::noteWantsFrames(const Frame& frame) {
+    const bool hidePending = frame.hideEnabled && frame.hiddenTarget == 0;
+    wantsFrames_ = isAnimating_ || layoutDirty_ || frame.zone || frame.atEdge || frame.busy || hidePending ||
+                   hiddenAmount_ != frame.hiddenTarget;
+    // A frame run outside the loop's rounds (a space change, a new layout) may start an animation.
+    if (wantsFrames_) {
+        host_.frameLoop().wake();
+    }
 }
 
 Point DockView::pointerInView() const {

@@ -104,6 +104,44 @@ TEST_F(FrameLoop, OnlyTheBottomEdgeNearTheShelfRevealsAHiddenDock) {
     }
 }
 
+TEST_F(FrameLoop, RestingDockPollsSlowlyUntilSomethingNeedsFrames) {
+    DockView& view = openShownDock();
+    const DockFrameLoop& loop = host->frameLoop();
+    const int fullRate = loop.frameInterval();
+    pointAway(view);
+    settle();
+    EXPECT_EQ(loop.interval(), DockFrameLoop::slowPollInterval) << "shown, the pointer away";
+
+    pointAt(view, Point{shelf(view).midX(), 20});
+    step();
+    EXPECT_EQ(loop.interval(), fullRate) << "the pointer in the zone";
+    step();
+    EXPECT_EQ(loop.interval(), fullRate) << "the pointer resting in the zone";
+
+    pointAway(view);
+    settle();
+    ASSERT_EQ(loop.interval(), DockFrameLoop::slowPollInterval);
+    launch(QStringLiteral("Maps"));
+    EXPECT_EQ(loop.interval(), fullRate) << "a reload wakes the loop before its next round";
+}
+
+TEST_F(FrameLoop, HiddenDockPollsSlowlyAndStillComesBackAtTheEdge) {
+    DockView& view = openAutoHidingDock();
+    const DockFrameLoop& loop = host->frameLoop();
+    step();
+    EXPECT_EQ(loop.interval(), loop.frameInterval()) << "while the hide is pending";
+    runFor(2);
+    ASSERT_EQ(view.hiddenAmount(), 1);
+    EXPECT_EQ(loop.interval(), DockFrameLoop::slowPollInterval);
+
+    pointAt(view, Point{shelf(view).midX(), 1});
+    step(DockFrameLoop::slowPollInterval / 1000.0);
+    EXPECT_EQ(loop.interval(), loop.frameInterval());
+    EXPECT_EQ(view.hiddenAmount(), 1) << "the time spent at rest is no animation step";
+    runFor(1);
+    EXPECT_EQ(view.hiddenAmount(), 0);
+}
+
 TEST_F(FrameLoop, BusyDockStaysShown) {
     DockView& view = openAutoHidingDock();
     struct Case {

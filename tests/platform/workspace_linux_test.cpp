@@ -1,3 +1,5 @@
+#include "platform/linux/file_descriptor.h"
+#include "platform/linux/proc_fs.h"
 #include "platform/linux/workspace_linux.h"
 #include "platform/user_defaults.h"
 #include "private_bus.h"
@@ -12,8 +14,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pilvo {
 namespace {
@@ -167,6 +172,37 @@ TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotifica
     EXPECT_FALSE(applicationOf(workspace, stranger->pid())) << "only bundles count";
     workspace.rescan();
     EXPECT_FALSE(launched.has(child->pid())) << "it ran before the workspace looked";
+}
+
+TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
+    const QString path = bundle(QStringLiteral("Later.app"), QStringLiteral("com.example.later"));
+    const QString executable = path + QStringLiteral("/Contents/MacOS/Later");
+    const QString gate = folder_.filePath(QStringLiteral("gate"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    LinuxWorkspace workspace(options());
+    const Recorder launched(workspace, Workspace::didLaunchApplication);
+    // A launcher that waits at the gate, then becomes the bundle's program.
+    TestProcess launcher(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("read _ < \"$0\"; exec \"$1\" %1").arg(sleepSeconds), gate,
+                          executable});
+    workspace.rescan();
+    ASSERT_FALSE(launched.has(launcher.pid()));
+
+    // Opening without blocking fails until the launcher waits at the gate.
+    FileDescriptor opened(-1);
+    ASSERT_TRUE(waitUntil([&] {
+        opened =
+            FileDescriptor(::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        return opened.get() >= 0;
+    }));
+    EXPECT_EQ(::write(opened.get(), "\n", 1), 1);
+    ASSERT_TRUE(waitUntil([&] { return ProcFs::executable(launcher.pid()) == executable; }));
+    for (unsigned round = 0; round < LinuxWorkspace::recheckRounds; ++round) {
+        workspace.rescan();
+    }
+    EXPECT_EQ(launched.count(launcher.pid()), 1u);
+    EXPECT_TRUE(applicationOf(workspace, launcher.pid()));
 }
 
 TEST_F(WorkspaceLinuxTest, ProgramInstancesLeaveOutRecoveryModes) {

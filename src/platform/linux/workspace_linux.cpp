@@ -173,22 +173,36 @@ void LinuxWorkspace::update(Notify notify) {
 
 std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
     std::vector<Candidate> candidates;
+    std::vector<pid_t> ordinary;
     const uid_t user = geteuid();
     for (const pid_t pid : ProcFs::processes()) {
-        if (ProcFs::owner(pid) != user) {
+        if (isKnownOrdinary(pid)) {
+            ordinary.push_back(pid);
             continue;
         }
-        const auto executable = ProcFs::executable(pid);
+        const auto executable = ProcFs::owner(pid) == user ? ProcFs::executable(pid) : std::nullopt;
         const auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
         const auto stat = bundlePath ? ProcFs::stat(pid) : std::nullopt;
         if (stat && !stat->hasEnded()) {
             candidates.push_back({pid, stat->startTicks, *executable, *bundlePath});
+        } else if (!bundlePath) {
+            ordinary.push_back(pid);
         }
     }
+    std::ranges::sort(ordinary);
+    ordinary_ = std::move(ordinary);
+    ++scanRound_;
     std::ranges::sort(candidates, {}, [](const Candidate& candidate) {
         return std::tie(candidate.startTicks, candidate.pid);
     });
     return candidates;
+}
+
+bool LinuxWorkspace::isKnownOrdinary(pid_t pid) const {
+    // Each scan looks again at a share of them: a process may execute a bundle, or a pid be reused,
+    // after it was first seen.
+    return std::ranges::binary_search(ordinary_, pid) &&
+           static_cast<unsigned>(pid) % recheckRounds != scanRound_ % recheckRounds;
 }
 
 bool LinuxWorkspace::track(const Candidate& candidate, const Bundle& bundle) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace pilvo {
 
@@ -58,9 +59,12 @@ public:
     void setHidden(pid_t pid, bool hidden);
 
     /// Looks for launched and ended applications now; a timer does this every `rescanInterval`.
+    /// A process found running no bundle is looked at again only in every `recheckRounds`th
+    /// scan, so a bundle it executes later is noticed within that many scans.
     void rescan();
 
     static constexpr std::chrono::milliseconds rescanInterval{1000};
+    static constexpr unsigned recheckRounds = 5;
 
 private:
     struct Tracked {
@@ -74,7 +78,8 @@ private:
     enum class Notify { no, yes };
 
     void update(Notify notify);
-    static std::vector<Candidate> scan();
+    std::vector<Candidate> scan();
+    bool isKnownOrdinary(pid_t pid) const;
     /// False when the process has ended meanwhile.
     bool track(const Candidate& candidate, const Bundle& bundle);
     void processEnded(pid_t pid, unsigned long long startTicks);
@@ -91,6 +96,9 @@ private:
     ImageFileCache images_;
     FileIconCache fileIcons_;
     std::vector<Tracked> tracked_;
+    /// Processes of the last scan that ran no bundle or belong to another user, in order.
+    std::vector<pid_t> ordinary_;
+    unsigned scanRound_ = 0;
     std::optional<pid_t> active_;
     std::set<pid_t> hidden_;
     QTimer rescanTimer_;
