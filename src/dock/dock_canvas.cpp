@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace pilvo {
@@ -76,6 +77,21 @@ void DockCanvas::DevicePixels::fill(const QRectF& rect, const QLinearGradient& g
     for (double top = rect.top(); top < rect.bottom(); top += bandRows) {
         painter_.fillRect(
             QRectF(rect.left(), top, rect.width(), std::min<double>(bandRows, rect.bottom() - top)), placed);
+    }
+}
+
+void DockCanvas::inBands(QPainter& painter, const QRectF& bounds, const std::function<void()>& draw) {
+    const QTransform world = painter.worldTransform();
+    const QTransform back = world.inverted();
+    const QRect placed = world.mapRect(bounds).toAlignedRect();
+    // Clip bands are whole widget rows, so every pixel gets the coverage an unclipped stroke gives it.
+    const int rows = std::max(1, static_cast<int>(bandRows / painter.device()->devicePixelRatioF()));
+    for (int top = placed.top(); top <= placed.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(back.mapRect(QRectF(placed.left(), top, placed.width(), rows)),
+                            Qt::IntersectClip);
+        draw();
+        painter.restore();
     }
 }
 

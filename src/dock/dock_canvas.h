@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
+#include <functional>
 
 class QImage;
 class QPainter;
@@ -59,6 +60,10 @@ public:
     /// Qt hands every fill of 96 rows or more to a thread pool; for pictures as small as the dock's
     /// the hand-off costs more than it saves, so tall copies and fills go in bands of fewer rows.
     static constexpr int bandRows = 64;
+
+    /// Runs `draw` once per band of at most `bandRows` device rows across `bounds` (painter units),
+    /// clipped to that band, so strokes and lines stay off Qt's thread pool. `draw` sets its own pen.
+    static void inBands(QPainter& painter, const QRectF& bounds, const std::function<void()>& draw);
 
     /// The number of device pixels `size` points cover at `backingScale`, rounded.
     static QSize devicePixels(Size size, double backingScale);

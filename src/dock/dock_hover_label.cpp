@@ -54,17 +54,37 @@ void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& wi
 }
 
 void DockHoverLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    updatePicture();
+    QPainter(this).drawImage(QPoint(0, 0), picture_);
+}
+
+void DockHoverLabel::updatePicture() {
+    QColor backdrop = palette().color(QPalette::Window);
+    backdrop.setAlphaF(backdropAlpha);
+    const QColor textColour = palette().color(QPalette::WindowText);
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture_.size() == pixels && picture_.devicePixelRatio() == ratio && pictureText_ == text_ &&
+        pictureBackdrop_ == backdrop && pictureTextColour_ == textColour) {
+        return;
+    }
+    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    pictureText_ = text_;
+    pictureBackdrop_ = backdrop;
+    pictureTextColour_ = textColour;
+
+    QPainter painter(&picture_);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    QColor backdrop = palette().color(QPalette::Window);
-    backdrop.setAlphaF(backdropAlpha);
     painter.fillPath(pill, backdrop);
 
+    painter.setFont(font());
     const QRectF textBox = QRectF(rect()).adjusted(textPadding / 2, 0, -textPadding / 2, 0);
     const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, textBox.width());
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(textColour);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 

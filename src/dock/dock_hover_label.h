@@ -2,6 +2,8 @@
 
 #include "core/geometry.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -45,8 +47,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Draws the pill and its text into `picture_` if anything it shows changed since.
+    void updatePicture();
+
     QString text_;
     Rect dockFrame_;
+    // The label as last drawn, kept because the dock repaints it with every frame under it.
+    QImage picture_;
+    QString pictureText_;
+    QColor pictureBackdrop_;
+    QColor pictureTextColour_;
 };
 
 } // namespace pilvo

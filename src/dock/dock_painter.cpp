@@ -141,13 +141,16 @@ void drawSeparator(const Pass& pass) {
     const double half = DockPainter::separatorSlantFactor * pass.m.iconSize;
     const double top = pass.m.shelfTop - DockPainter::separatorTopInset;
     const double bottom = pass.m.shelfBottom + DockPainter::separatorBottomInset;
-    QPen pen(pass.palette.separatorLine, 1);
-    pen.setCapStyle(Qt::FlatCap);
-    pass.painter.setPen(pen);
-    pass.painter.drawLine(QPointF(mid - half, top), QPointF(mid + half, bottom));
-    pen.setColor(pass.palette.separatorHighlight);
-    pass.painter.setPen(pen);
-    pass.painter.drawLine(QPointF(mid - half + 1, top), QPointF(mid + half + 1, bottom));
+    const QRectF bounds = QRectF(QPointF(mid - half, top), QPointF(mid + half + 1, bottom)).normalized();
+    DockCanvas::inBands(pass.painter, bounds.adjusted(-1, -1, 1, 1), [&] {
+        QPen pen(pass.palette.separatorLine, 1);
+        pen.setCapStyle(Qt::FlatCap);
+        pass.painter.setPen(pen);
+        pass.painter.drawLine(QPointF(mid - half, top), QPointF(mid + half, bottom));
+        pen.setColor(pass.palette.separatorHighlight);
+        pass.painter.setPen(pen);
+        pass.painter.drawLine(QPointF(mid - half + 1, top), QPointF(mid + half + 1, bottom));
+    });
 }
 
 void drawIndicators(const Pass& pass) {
@@ -211,7 +214,10 @@ void DockPainter::draw(QPainter& painter, const DockScene& scene, DockImageCache
     drawBody(pass);
     drawReflections(pass);
     drawFloorGlow(pass);
-    pass.painter.strokePath(pass.outline, QPen(pass.palette.shelfOutline, outlineWidth));
+    DockCanvas::inBands(
+        pass.painter,
+        pass.outline.boundingRect().adjusted(-outlineWidth, -outlineWidth, outlineWidth, outlineWidth),
+        [&] { pass.painter.strokePath(pass.outline, QPen(pass.palette.shelfOutline, outlineWidth)); });
     drawFrontBand(pass);
     drawSeparator(pass);
     drawIndicators(pass);

@@ -1,6 +1,8 @@
 #include "dock/dock_hover_label.h"
 #include "support/qt_printing.h"
 
+#include <QImage>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace pilvo {
@@ -47,6 +49,37 @@ TEST(HoverLabel, StartsHiddenAndShowsTheTextWherePlaced) {
         DockHoverLabel::frame(label.textWidth(QStringLiteral("Mail")), tile, Rect(0, 0, 400, 340));
     EXPECT_EQ(label.dockFrame(), placed);
     EXPECT_EQ(label.geometry().top(), 340 - 80 - 26) << "placed y down from the dock's top";
+}
+
+// The label keeps its last picture; each thing it shows must redraw it, as a new label would draw it.
+TEST(HoverLabel, RedrawsWhenTheTextOrThePaletteChanges) {
+    const Rect tile(20, 30, 40, 40);
+    const Rect narrow(0, 0, 100, 340);
+    const auto shown = [&](const QString& text, const QPalette& palette) {
+        QWidget dock;
+        dock.resize(100, 340);
+        DockHoverLabel label(&dock);
+        label.setPalette(palette);
+        label.show(text, tile, narrow);
+        return label.grab().toImage();
+    };
+    QPalette dark;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    // Both titles are cut to the same width, so only the text tells the pictures apart.
+    const QString first = QStringLiteral("A long first title");
+    const QString second = QStringLiteral("Another long title");
+
+    QWidget dock;
+    dock.resize(100, 340);
+    DockHoverLabel label(&dock);
+    label.show(first, tile, narrow);
+    const QImage before = label.grab().toImage();
+    label.show(second, tile, narrow);
+    EXPECT_NE(label.grab().toImage(), before);
+    EXPECT_EQ(label.grab().toImage(), shown(second, QPalette()));
+    label.setPalette(dark);
+    EXPECT_EQ(label.grab().toImage(), shown(second, dark));
 }
 
 } // namespace
