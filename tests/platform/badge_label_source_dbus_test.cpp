@@ -1,4 +1,5 @@
 #include "platform/linux/badge_label_source_dbus.h"
+#include "private_bus.h"
 #include "support/event_wait.h"
 
 #include <QCoreApplication>
@@ -6,7 +7,6 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <unistd.h>
@@ -14,38 +14,8 @@
 namespace pilvo {
 namespace {
 
-// Stops a broken test only: the daemon prints its address as soon as it listens.
-constexpr int failsafeMilliseconds = 10000;
-
 const QString senderBusVariable = QStringLiteral("PILVO_TEST_BADGE_SENDER_BUS");
 const QString senderTest = QStringLiteral("BadgeLabelSenderProcess.SendsAndStaysUntilStandardInputCloses");
-
-// A session bus of the test's own, so that nothing on the desktop's bus interferes.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1"),
-                       QStringLiteral("--address=unix:dir=") + socketFolder_.path()});
-        while (daemon_.waitForReadyRead(failsafeMilliseconds) && !daemon_.canReadLine()) {
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished();
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const QString& address() const { return address_; }
-
-private:
-    QTemporaryDir socketFolder_;
-    QProcess daemon_;
-    QString address_;
-};
 
 // One named connection to a bus, closed when it goes.
 class BusConnection {

@@ -18,6 +18,9 @@ public:
     /// False when no dbus-daemon could be started (the caller skips).
     bool isRunning() const { return !address_.isEmpty(); }
 
+    /// The bus address, for connections of other processes.
+    const QString& address() const { return address_; }
+
     /// A new connection under `name`.
     QDBusConnection connect(const QString& name);
 
