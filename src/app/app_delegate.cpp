@@ -18,7 +18,8 @@ namespace pilvo {
 AppDelegate::AppDelegate()
     : logger_(programSubsystem, QStringLiteral("lifecycle")),
       model_(std::make_unique<DockModel>(DockModel::standardDependencies())),
-      integration_(hostSystemDockServices(Platform::current().process->executablePath())),
+      integration_(hostSystemDockServices(Platform::current().process->executablePath(), nullptr,
+                                          Platform::current().preferences, Platform::current().process)),
       windowAvoidance_(std::make_unique<DockWindowAvoidance>()),
       fullScreenState_(Platform::current().fullScreenSpaces, Clock::system()),
       frameLoop_(Platform::current().pointer, Clock::system()) {
