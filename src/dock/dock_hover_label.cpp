@@ -1,5 +1,6 @@
 #include "dock/dock_hover_label.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,9 +41,10 @@ void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& wi
     const bool textChanged = text != text_;
     if (textChanged) {
         text_ = text;
+        textWidth_ = textWidth(text_);
         update();
     }
-    const Rect placed = frame(textWidth(text_), above, within);
+    const Rect placed = frame(textWidth_, above, within);
     if (placed != dockFrame_ || textChanged) {
         dockFrame_ = placed;
         // Widgets are placed y down from the top of the dock view.
@@ -51,6 +53,13 @@ void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& wi
                           static_cast<int>(std::lround(placed.width())), static_cast<int>(placed.height())));
     }
     QWidget::show();
+}
+
+void DockHoverLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        textWidth_ = textWidth(text_);
+    }
 }
 
 void DockHoverLabel::paintEvent(QPaintEvent*) {

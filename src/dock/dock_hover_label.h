@@ -45,12 +45,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// Draws the pill and its text into `picture_` if anything it shows changed since.
     void updatePicture();
 
     QString text_;
+    // Measured when the text or the font changes, not on every frame the label follows a tile.
+    double textWidth_ = 0;
     Rect dockFrame_;
     // The label as last drawn, kept because the dock repaints it with every frame under it.
     QImage picture_;

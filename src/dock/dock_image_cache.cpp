@@ -208,6 +208,11 @@ const StretchImage& DockImageCache::shelfBackdrop(const std::array<double, 3>& k
     return backdrop_.get(key, make);
 }
 
+const StretchImage& DockImageCache::shelfFront(const std::array<double, 3>& key,
+                                               const std::function<StretchImage()>& make) {
+    return front_.get(key, make);
+}
+
 const StretchImage& DockImageCache::indicatorGlow(double height, double blur, const QColor& color,
                                                   double backingScale) {
     return indicator_.get({height, blur, static_cast<double>(color.rgba()), backingScale}, [&] {

@@ -63,6 +63,11 @@ public:
     const StretchImage& shelfBackdrop(const std::array<double, 3>& key,
                                       const std::function<StretchImage()>& make);
 
+    /// The shelf's front (floor glow, outline and front band) for the shape parameters `key`, kept for
+    /// the latest key like the back.
+    const StretchImage& shelfFront(const std::array<double, 3>& key,
+                                   const std::function<StretchImage()>& make);
+
     /// The glow of a running indicator: an oval `indicatorWidth` wide and `height` high, blurred by
     /// `blur` points (a shadow's blur radius), in `color`.
     const StretchImage& indicatorGlow(double height, double blur, const QColor& color, double backingScale);
@@ -127,6 +132,7 @@ private:
     QHash<QString, BadgeGlyphs> badges_;
     ShapeSlot<2> shelf_;
     ShapeSlot<3> backdrop_;
+    ShapeSlot<3> front_;
     ShapeSlot<4> indicator_;
     ShapeSlot<1> badgePill_;
 };

@@ -39,14 +39,14 @@ bool isDragged(const Pass& pass, const DockScene::Tile& tile) {
     return pass.scene.activeDragID == tile.key;
 }
 
-// Shadow, body and gradient are the same for every frame at one icon size, and their middle does
-// not change along x: they are drawn once into a stretchable picture at device resolution.
-StretchImage makeBackdrop(const Pass& pass) {
+// A picture of `pass`'s shelf drawn by `paint` at device resolution, `margin` wide around the shelf's
+// box, its middle `backdropMiddle` wide: `paint` gets a pass for the picture, whose shelf box has the
+// real shelf's height and bottom.
+template <typename Paint>
+StretchImage makeShelfPicture(const Pass& pass, double margin, double capWidth, Paint&& paint) {
     const double scale = pass.scene.backingScale;
-    const StretchImage& shadow = pass.cache.shelfShadow(pass.m, scale);
-    const double margin = shadow.margin - DockPainter::shelfShadowOffset;
     // A whole number of pixels wide, so both ends line up with the pixel grid.
-    const Size shape{std::ceil((2 * shadow.capWidth + backdropMiddle) * scale) / scale, pass.shelf.height()};
+    const Size shape{std::ceil((2 * capWidth + backdropMiddle) * scale) / scale, pass.shelf.height()};
     QImage image(static_cast<int>(std::ceil((shape.width + 2 * margin) * scale)),
                  static_cast<int>(std::ceil((shape.height + 2 * margin) * scale)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -55,26 +55,49 @@ StretchImage makeBackdrop(const Pass& pass) {
         QPainter painter(&image);
         painter.scale(scale, scale);
         const DockCanvas canvas(painter, image.height() / scale);
-        painter.translate(margin, margin);
-        const Rect box({0, 0}, shape);
-        const QColor& body = pass.palette.shelfBody;
-        // A shadow follows the coverage of what casts it, so the translucent body casts a lighter one.
-        shadow.draw(painter, box.offsetBy(0, DockPainter::shelfShadowOffset), 1,
-                    DockPainter::shelfShadowAlpha * body.alphaF());
-        const QPainterPath outline = DockShelf::path(box, DockShelf::narrowing(pass.m));
-        painter.fillPath(outline, body);
-        QLinearGradient gradient = upward(box);
-        gradient.setColorAt(0, pass.palette.shelfGradientBottom);
-        gradient.setColorAt(gradientMiddle, pass.palette.shelfGradientMiddle);
-        gradient.setColorAt(1, pass.palette.shelfGradientTop);
-        painter.fillPath(outline, gradient);
+        painter.translate(margin, margin - pass.shelf.minY());
+        const Rect box({0, pass.shelf.minY()}, shape);
+        paint(Pass{
+            .painter = painter,
+            .scene = pass.scene,
+            .cache = pass.cache,
+            .palette = pass.palette,
+            .m = pass.m,
+            .shelf = box,
+            .outline = DockShelf::path(box, DockShelf::narrowing(pass.m)),
+            .bandHeight = pass.bandHeight,
+        });
     }
-    return StretchImage::make(std::move(image), scale, margin, shadow.capWidth);
+    return StretchImage::make(std::move(image), scale, margin, capWidth);
+}
+
+// Shadow, body and gradient are the same for every frame at one icon size, and their middle does
+// not change along x: they are drawn once into a stretchable picture.
+StretchImage makeBackdrop(const Pass& pass) {
+    const StretchImage& shadow = pass.cache.shelfShadow(pass.m, pass.scene.backingScale);
+    const double margin = shadow.margin - DockPainter::shelfShadowOffset;
+    return makeShelfPicture(pass, margin, shadow.capWidth, [&](const Pass& picture) {
+        const QColor& body = picture.palette.shelfBody;
+        // A shadow follows the coverage of what casts it, so the translucent body casts a lighter one.
+        shadow.draw(picture.painter, picture.shelf.offsetBy(0, DockPainter::shelfShadowOffset), 1,
+                    DockPainter::shelfShadowAlpha * body.alphaF());
+        picture.painter.fillPath(picture.outline, body);
+        QLinearGradient gradient = upward(picture.shelf);
+        gradient.setColorAt(0, picture.palette.shelfGradientBottom);
+        gradient.setColorAt(gradientMiddle, picture.palette.shelfGradientMiddle);
+        gradient.setColorAt(1, picture.palette.shelfGradientTop);
+        picture.painter.fillPath(picture.outline, gradient);
+    });
+}
+
+// What the shelf's pictures depend on besides its width.
+std::array<double, 3> shelfKey(const Pass& pass) {
+    return {pass.m.iconSize, pass.scene.dark ? 1.0 : 0.0, pass.scene.backingScale};
 }
 
 void drawBody(const Pass& pass) {
-    const std::array<double, 3> key{pass.m.iconSize, pass.scene.dark ? 1.0 : 0.0, pass.scene.backingScale};
-    pass.cache.shelfBackdrop(key, [&] { return makeBackdrop(pass); }).draw(pass.painter, pass.shelf, 1, 1);
+    pass.cache.shelfBackdrop(shelfKey(pass), [&] { return makeBackdrop(pass); })
+        .draw(pass.painter, pass.shelf, 1, 1);
 }
 
 void drawReflections(const Pass& pass) {
@@ -114,6 +137,12 @@ void drawFloorGlow(const Pass& pass) {
     pass.painter.fillPath(DockShelf::path(glow, narrowing), gradient);
 }
 
+void drawOutline(const Pass& pass) {
+    const double w = DockPainter::outlineWidth;
+    DockCanvas::inBands(pass.painter, pass.outline.boundingRect().adjusted(-w, -w, w, w),
+                        [&] { pass.painter.strokePath(pass.outline, QPen(pass.palette.shelfOutline, w)); });
+}
+
 void drawFrontBand(const Pass& pass) {
     const double h = pass.bandHeight;
     const Rect band(pass.shelf.minX(), pass.m.shelfBottom - h, pass.shelf.width(), h);
@@ -125,6 +154,25 @@ void drawFrontBand(const Pass& pass) {
     const Rect line(band.minX(), band.minY() - 1, band.width(), 1);
     pass.painter.fillRect(DockCanvas::qtRect(line),
                           QColor::fromRgbF(0, 0, 0, DockPainter::frontBandShadowAlpha));
+}
+
+// The floor glow, the outline and the front band lie over the reflections; like the back they are
+// the same for every frame at one icon size and stretch along x, so they share one picture.
+StretchImage makeFront(const Pass& pass) {
+    const double w = DockPainter::outlineWidth;
+    // Antialiased edges reach a pixel beyond the shapes.
+    const double margin = std::ceil(pass.bandHeight + w) + 1;
+    const double capWidth = std::ceil(DockShelf::narrowing(pass.m) + w) + 1;
+    return makeShelfPicture(pass, margin, capWidth, [](const Pass& picture) {
+        drawFloorGlow(picture);
+        drawOutline(picture);
+        drawFrontBand(picture);
+    });
+}
+
+void drawFront(const Pass& pass) {
+    pass.cache.shelfFront(shelfKey(pass), [&] { return makeFront(pass); })
+        .draw(pass.painter, pass.shelf, 1, 1);
 }
 
 void drawSeparator(const Pass& pass) {
@@ -213,12 +261,7 @@ void DockPainter::draw(QPainter& painter, const DockScene& scene, DockImageCache
     };
     drawBody(pass);
     drawReflections(pass);
-    drawFloorGlow(pass);
-    DockCanvas::inBands(
-        pass.painter,
-        pass.outline.boundingRect().adjusted(-outlineWidth, -outlineWidth, outlineWidth, outlineWidth),
-        [&] { pass.painter.strokePath(pass.outline, QPen(pass.palette.shelfOutline, outlineWidth)); });
-    drawFrontBand(pass);
+    drawFront(pass);
     drawSeparator(pass);
     drawIndicators(pass);
     drawDropMarker(pass);
