@@ -38,7 +38,21 @@ std::optional<Point> DockFrameLoop::pointer() {
     return *sample_;
 }
 
+void DockFrameLoop::notePointerOver(Point global) {
+    report_ = Report{global, clock_.uptime()};
+}
+
+void DockFrameLoop::notePointerGone() {
+    report_.reset();
+}
+
 std::optional<Point> DockFrameLoop::samplePointer() const {
+    if (report_) {
+        const double age = clock_.uptime() - report_->uptime;
+        if (age >= 0 && age < reportLifetime) {
+            return report_->position;
+        }
+    }
     return pointerService_ ? pointerService_->position() : std::nullopt;
 }
 

@@ -39,6 +39,15 @@ public:
     /// no round has run yet. None when it cannot be read.
     std::optional<Point> pointer();
 
+    /// Where a view's own window saw the pointer (global coordinates, y down), from its pointer
+    /// events. Rounds take the latest report instead of asking the window system while it is younger
+    /// than `reportLifetime`, so a pointer moving over a dock costs no request per frame.
+    void notePointerOver(Point global);
+
+    /// The pointer left the window that reported it, or that window went away: rounds ask the window
+    /// system again.
+    void notePointerGone();
+
     /// One round: samples the pointer once and ticks every view, then picks the next round's
     /// interval from what the views want. The timer runs it; tests call it to step frames by hand.
     void runRound();
@@ -55,6 +64,8 @@ public:
     static constexpr double minimumRefreshRate = 60;
     /// Milliseconds between rounds while every view is at rest.
     static constexpr int slowPollInterval = 200;
+    /// Seconds a reported pointer position stands for the pointer without a newer event.
+    static constexpr double reportLifetime = 0.25;
 
 private:
     struct Member {
@@ -72,6 +83,11 @@ private:
     std::vector<Member> members_;
     bool awake_ = true;
     std::optional<std::optional<Point>> sample_;
+    struct Report {
+        Point position;
+        double uptime;
+    };
+    std::optional<Report> report_;
 };
 
 } // namespace pilvo

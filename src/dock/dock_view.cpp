@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -50,6 +51,8 @@ DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* p
       lastTickTime_(host.frameLoop().clock().uptime()) {
     resize(static_cast<int>(size.width), static_cast<int>(size.height));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Pointer motion over the panel feeds the frame loop without a request to the window system.
+    setMouseTracking(true);
     setAccessibleName(QStringLiteral("Pilvo"));
     reload();
 }
@@ -215,9 +218,25 @@ void DockView::resizeEvent(QResizeEvent* event) {
 
 void DockView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    host_.frameLoop().notePointerOver({event->globalPosition().x(), event->globalPosition().y()});
     // The pointer reaching the panel (the bottom edge of a hidden dock among it) needs frames
     // before the next slow poll would notice.
     host_.frameLoop().wake();
+}
+
+void DockView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    host_.frameLoop().notePointerGone();
+}
+
+void DockView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    host_.frameLoop().notePointerOver({event->globalPosition().x(), event->globalPosition().y()});
+}
+
+void DockView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    host_.frameLoop().notePointerGone();
 }
 
 void DockView::needFrames() {

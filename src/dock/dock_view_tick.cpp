@@ -115,6 +115,7 @@ void DockView::start() {
 
 void DockView::stop() {
     host_.frameLoop().remove(*this);
+    host_.frameLoop().notePointerGone();
     spaceObserver_.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "dock_view_fixture.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
 
@@ -319,6 +320,34 @@ TEST_F(FrameLoop, OneRoundSamplesThePointerOnceForEveryView) {
     const int before = pointer->reads();
     host->frameLoop().runRound();
     EXPECT_EQ(pointer->reads(), before + 1);
+}
+
+TEST_F(FrameLoop, PointerEventsOverThePanelStandInForRequestsUntilTheyAgeOrLeave) {
+    DockView& view = openShownDock();
+    pointAway(view);
+    settle();
+    const int mail = indexOf(view, QStringLiteral("Mail"));
+    const Rect tile = view.frames()[static_cast<std::size_t>(mail)];
+    const QPointF local(tile.midX(), view.height() - tile.midY());
+    QMouseEvent move(QEvent::MouseMove, local, view.mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+
+    const int before = pointer->reads();
+    step();
+    EXPECT_EQ(pointer->reads(), before) << "a fresh event needs no request";
+    EXPECT_EQ(view.hovered(), mail) << "and stands for the pointer";
+
+    runFor(DockFrameLoop::reportLifetime);
+    EXPECT_GT(pointer->reads(), before) << "an old event does not";
+    EXPECT_FALSE(view.hovered()) << "the pointer read away from the dock wins";
+
+    QCoreApplication::sendEvent(&view, &move);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leave);
+    const int afterLeave = pointer->reads();
+    step();
+    EXPECT_EQ(pointer->reads(), afterLeave + 1) << "once the pointer left, rounds ask again";
 }
 
 TEST_F(FrameLoop, OverlayTakesOverInAFullScreenSpaceAndComesInFromTheEdge) {
