@@ -22,8 +22,11 @@ bench_dir="$(cd "$(dirname "$dock_program")" && pwd)"
 readonly bench_home="$bench_dir/bench-home"
 readonly bench_log="$bench_dir/bench-dock.log"
 
+readonly probe=build/bench/bench_screen_change_probe
 if [ $# -eq 0 ]; then
-  cmake --build --preset default --target pilvo >/dev/null
+  cmake --build --preset default --target pilvo bench_screen_change_probe >/dev/null
+else
+  cmake --build --preset default --target bench_screen_change_probe >/dev/null
 fi
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -31,18 +34,24 @@ source scripts/demo-session
 trap 'stop_demo_session || true' EXIT
 start_demo_display "$bench_home" "$bench_dir/bench-display"
 xdotool mousemove 960 300
-screenshot() { import -window root -crop "$dock_area" +repage rgb:- | md5sum; }
-blank=$(screenshot)
-
 now_ns() { date +%s%N; }
 
-# The dock's first frame: its window is mapped and the band shows something.
+# The dock's first frame: the probe reads the band every few milliseconds and prints when it first
+# shows something.
+probe_output="$bench_dir/bench-first-frame"
+"$probe" "$dock_area" 10 >"$probe_output" &
+probe_pid=$!
+until grep -q '^ready$' "$probe_output"; do
+  kill -0 "$probe_pid"
+  sleep 0.01
+done
 started=$(now_ns)
 start_demo_dock "$dock_program" "$bench_home" "$bench_log"
-until [ -n "$(xdotool search --onlyvisible --pid "$demo_dock_pid" 2>/dev/null)" ] && [ "$(screenshot)" != "$blank" ]; do
-  kill -0 "$demo_dock_pid"
-done
-first_frame_ms=$((($(now_ns) - started) / 1000000))
+if ! wait "$probe_pid"; then
+  echo "the dock showed nothing within 10 s" >&2
+  exit 1
+fi
+first_frame_ms=$(($(tail -n 1 "$probe_output") - started / 1000000))
 wait_for_demo_dock_ready "$bench_log"
 
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$demo_dock_pid/stat"; }
