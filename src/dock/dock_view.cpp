@@ -26,10 +26,13 @@ namespace {
 
 constexpr double smallestRestingIconSize = DockLayout::smallestIconSize;
 constexpr double largestRestingIconSize = DockLayout::largestIconSize;
-// Room around the tiles and the shelf for what is drawn beyond them: the shelf's shadow, the front
-// band, and badges over the tiles' top-right corners (which grow with the tiles).
+// Room around the tiles and the shelf for what is drawn beyond them. The shelf's shadow and front band
+// reach `paintMargin` beyond its sides and bottom, and badges on the tiles' right corners stay inside
+// that. Above the tallest tile only its badge shows: the pill and its shadow reach up half the pill's
+// height, plus antialiasing.
 constexpr double paintMargin = 24;
-constexpr double paintMarginPerTileSize = 0.25;
+constexpr double badgeReachAbovePerPillHeight = 0.5;
+constexpr double antialiasingMargin = 2;
 
 Rect unite(const Rect& a, const Rect& b) {
     if (a.isEmpty()) {
@@ -260,8 +263,10 @@ Rect DockView::contentBounds() const {
     if (bounds.isEmpty()) {
         return {};
     }
-    const double margin = paintMargin + paintMarginPerTileSize * largest;
-    return bounds.insetBy(-margin, -margin);
+    const double above =
+        badgeReachAbovePerPillHeight * DockBadgePainter::pillHeight(largest) + antialiasingMargin;
+    return {bounds.minX() - paintMargin, bounds.minY() - paintMargin, bounds.width() + 2 * paintMargin,
+            bounds.height() + paintMargin + above};
 }
 
 void DockView::requestRedraw() {

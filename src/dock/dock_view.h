@@ -115,6 +115,10 @@ public:
     /// widget coordinates; the hover label draws itself.
     void paintDock(QPainter& painter);
 
+    /// Where everything the view draws now lies, badges and shadows included (view coordinates, y up):
+    /// a frame repaints this and what it covered before.
+    Rect contentBounds() const;
+
     /// The height of every dock panel and view, in points.
     static constexpr double panelHeight = 340;
     /// Magnification reach passed to the layout.
@@ -162,7 +166,6 @@ private:
     void requestRedraw();
     /// Marks the layout due and brings the frame loop to full rate.
     void needFrames();
-    Rect contentBounds() const;
 
     DockHost& host_;
     const bool isFullScreenOverlay_;

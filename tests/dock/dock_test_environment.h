@@ -21,6 +21,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,10 @@ public:
         dependencies.trashStateProvider = [] { return TrashState::empty; };
         dependencies.alwaysEmptyTrashProvider = [] { return false; };
         dependencies.darkTrashProvider = [] { return false; };
+        dependencies.badgeLabelProvider = [this](pid_t pid) -> std::optional<QString> {
+            const auto found = badges.find(pid);
+            return found != badges.end() ? std::optional(found->second) : std::nullopt;
+        };
         model = std::make_unique<DockModel>(std::move(dependencies));
         host = std::make_unique<TestDockHost>(*model, preferences, spaces, pointer, clock);
         model->onChange = [this] { reloadDocks(); };
@@ -185,6 +190,8 @@ public:
 
     std::shared_ptr<FakePreferenceService> preferenceService = std::make_shared<FakePreferenceService>();
     UserDefaults defaults{preferenceService->domain(programBundleIdentifier)};
+    /// The badge label each process shows; the model reads it at its next refresh.
+    std::map<pid_t, QString> badges;
     DockPreferences preferences{defaults};
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
     std::shared_ptr<FakeProcessInfo> process = std::make_shared<FakeProcessInfo>();

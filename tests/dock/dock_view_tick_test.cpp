@@ -1,9 +1,11 @@
 #include "dock/dock_hover_label.h"
+#include "dock/dock_input_region.h"
 #include "dock/dock_panel.h"
 #include "dock_view_fixture.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 #include <cmath>
 
@@ -301,6 +303,49 @@ TEST_F(FrameLoop, ClicksPassThroughWhereTheDockDrawsNothing) {
     runFor(1);
     EXPECT_EQ(panels->panel(*view.window()->windowHandle()).inputRegionWrites, written.inputRegionWrites)
         << "an unchanged region is not written again";
+}
+
+// The smallest rectangle holding every pixel `image` does not leave transparent.
+QRect drawnArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return area;
+}
+
+TEST_F(FrameLoop, EverythingDrawnLiesInsideTheRepaintedBounds) {
+    DockView& view = openShownDock();
+    for (const RunningApplication& application : workspace->runningApplications()) {
+        badges[application.processIdentifier] = QStringLiteral("1234");
+    }
+    defaults.setValue(PreferenceKey::magnification, 2.0);
+    model->refresh();
+    // Icons small enough for the pill's least height, and large ones; the last application
+    // magnified, its badge at the dock's right-hand end of the applications.
+    for (const double size : {16.0, 48.0, 96.0}) {
+        defaults.setValue(PreferenceKey::restingIconSize, size);
+        view.refreshLayout();
+        const Rect notes = view.frames()[static_cast<std::size_t>(indexOf(view, QStringLiteral("Notes")))];
+        pointAt(view, Point{notes.midX(), notes.midY()});
+        settle();
+
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paintDock(painter);
+        painter.end();
+        const QRect drawn = drawnArea(image);
+        EXPECT_FALSE(drawn.isEmpty()) << size;
+        EXPECT_TRUE(toWindowRect(view.contentBounds(), view.height()).contains(drawn))
+            << "icon size " << size << ": drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width()
+            << "x" << drawn.height();
+    }
 }
 
 TEST_F(FrameLoop, ClickReachesAnApplicationTileBelowItsIconButNotOtherTiles) {
