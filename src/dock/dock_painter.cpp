@@ -26,13 +26,16 @@ struct Pass {
     const DockPalette& palette;
     DockLayout::Metrics m;
     Rect shelf;
-    QPainterPath outline;
     double bandHeight;
 };
 
 // A gradient running up through `rect`, first colour at the bottom.
 QLinearGradient upward(const Rect& rect) {
     return QLinearGradient(0, rect.minY(), 0, rect.maxY());
+}
+
+QPainterPath shelfOutline(const Pass& pass) {
+    return DockShelf::path(pass.shelf, DockShelf::narrowing(pass.m));
 }
 
 bool isDragged(const Pass& pass, const DockScene::Tile& tile) {
@@ -64,7 +67,6 @@ StretchImage makeShelfPicture(const Pass& pass, double margin, double capWidth, 
             .palette = pass.palette,
             .m = pass.m,
             .shelf = box,
-            .outline = DockShelf::path(box, DockShelf::narrowing(pass.m)),
             .bandHeight = pass.bandHeight,
         });
     }
@@ -78,15 +80,16 @@ StretchImage makeBackdrop(const Pass& pass) {
     const double margin = shadow.margin - DockPainter::shelfShadowOffset;
     return makeShelfPicture(pass, margin, shadow.capWidth, [&](const Pass& picture) {
         const QColor& body = picture.palette.shelfBody;
+        const QPainterPath outline = shelfOutline(picture);
         // A shadow follows the coverage of what casts it, so the translucent body casts a lighter one.
         shadow.draw(picture.painter, picture.shelf.offsetBy(0, DockPainter::shelfShadowOffset), 1,
                     DockPainter::shelfShadowAlpha * body.alphaF());
-        picture.painter.fillPath(picture.outline, body);
+        picture.painter.fillPath(outline, body);
         QLinearGradient gradient = upward(picture.shelf);
         gradient.setColorAt(0, picture.palette.shelfGradientBottom);
         gradient.setColorAt(gradientMiddle, picture.palette.shelfGradientMiddle);
         gradient.setColorAt(1, picture.palette.shelfGradientTop);
-        picture.painter.fillPath(picture.outline, gradient);
+        picture.painter.fillPath(outline, gradient);
     });
 }
 
@@ -139,8 +142,9 @@ void drawFloorGlow(const Pass& pass) {
 
 void drawOutline(const Pass& pass) {
     const double w = DockPainter::outlineWidth;
-    DockCanvas::inBands(pass.painter, pass.outline.boundingRect().adjusted(-w, -w, w, w),
-                        [&] { pass.painter.strokePath(pass.outline, QPen(pass.palette.shelfOutline, w)); });
+    const QPainterPath outline = shelfOutline(pass);
+    DockCanvas::inBands(pass.painter, outline.boundingRect().adjusted(-w, -w, w, w),
+                        [&] { pass.painter.strokePath(outline, QPen(pass.palette.shelfOutline, w)); });
 }
 
 void drawFrontBand(const Pass& pass) {
@@ -256,7 +260,6 @@ void DockPainter::draw(QPainter& painter, const DockScene& scene, DockImageCache
         .palette = DockPalette::forAppearance(scene.dark),
         .m = m,
         .shelf = shelf,
-        .outline = DockShelf::path(shelf, DockShelf::narrowing(m)),
         .bandHeight = frontBandHeight(m.iconSize),
     };
     drawBody(pass);

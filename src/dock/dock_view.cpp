@@ -221,7 +221,7 @@ void DockView::resizeEvent(QResizeEvent* event) {
 
 void DockView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    host_.frameLoop().notePointerOver({event->globalPosition().x(), event->globalPosition().y()});
+    notePointer(*event);
     // The pointer reaching the panel (the bottom edge of a hidden dock among it) needs frames
     // before the next slow poll would notice.
     host_.frameLoop().wake();
@@ -234,7 +234,12 @@ void DockView::leaveEvent(QEvent* event) {
 
 void DockView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
-    host_.frameLoop().notePointerOver({event->globalPosition().x(), event->globalPosition().y()});
+    notePointer(*event);
+}
+
+void DockView::notePointer(const QSinglePointEvent& event) {
+    const QPointF global = event.globalPosition();
+    host_.frameLoop().notePointerOver({global.x(), global.y()});
 }
 
 void DockView::hideEvent(QHideEvent* event) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QSinglePointEvent;
 class QWindow;
 
 namespace pilvo {
@@ -164,6 +165,8 @@ private:
     QWindow* panelWindow() const;
     Point pointerInView() const;
     void requestRedraw();
+    /// Hands the position of a pointer event on the panel to the frame loop.
+    void notePointer(const QSinglePointEvent& event);
     /// Marks the layout due and brings the frame loop to full rate.
     void needFrames();
 
