@@ -203,14 +203,9 @@ const StretchImage& DockImageCache::shelfShadow(const DockLayout::Metrics& m, do
     return shelf_.get({size, backingScale}, [&] { return makeShelfShadow(size, backingScale); });
 }
 
-const StretchImage& DockImageCache::shelfBackdrop(const std::array<double, 3>& key,
-                                                  const std::function<StretchImage()>& make) {
-    return backdrop_.get(key, make);
-}
-
-const StretchImage& DockImageCache::shelfFront(const std::array<double, 3>& key,
-                                               const std::function<StretchImage()>& make) {
-    return front_.get(key, make);
+const StretchImage& DockImageCache::shelfPicture(ShelfLayer layer, const std::array<double, 3>& key,
+                                                 const std::function<StretchImage()>& make) {
+    return shelfLayers_[static_cast<std::size_t>(layer)].get(key, make);
 }
 
 const StretchImage& DockImageCache::indicatorGlow(double height, double blur, const QColor& color,

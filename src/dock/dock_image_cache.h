@@ -58,15 +58,14 @@ public:
     /// does not blur on every frame.
     const StretchImage& shelfShadow(const DockLayout::Metrics& m, double backingScale);
 
-    /// The shelf's back (its shadow, body and gradient) for the shape parameters `key`, kept for the
-    /// latest key; `make` draws it when the key changed.
-    const StretchImage& shelfBackdrop(const std::array<double, 3>& key,
-                                      const std::function<StretchImage()>& make);
+    /// The shelf's two stretchable pictures: its back (shadow, body and gradient) under the reflections
+    /// and its front (floor glow, outline and front band) over them.
+    enum class ShelfLayer { back, front };
 
-    /// The shelf's front (floor glow, outline and front band) for the shape parameters `key`, kept for
-    /// the latest key like the back.
-    const StretchImage& shelfFront(const std::array<double, 3>& key,
-                                   const std::function<StretchImage()>& make);
+    /// The shelf's `layer` for the shape parameters `key`, kept for the latest key; `make` draws it
+    /// when the key changed.
+    const StretchImage& shelfPicture(ShelfLayer layer, const std::array<double, 3>& key,
+                                     const std::function<StretchImage()>& make);
 
     /// The glow of a running indicator: an oval `indicatorWidth` wide and `height` high, blurred by
     /// `blur` points (a shadow's blur radius), in `color`.
@@ -131,8 +130,7 @@ private:
     QHash<QString, Entry> entries_;
     QHash<QString, BadgeGlyphs> badges_;
     ShapeSlot<2> shelf_;
-    ShapeSlot<3> backdrop_;
-    ShapeSlot<3> front_;
+    std::array<ShapeSlot<3>, 2> shelfLayers_;
     ShapeSlot<4> indicator_;
     ShapeSlot<1> badgePill_;
 };

@@ -99,7 +99,8 @@ std::array<double, 3> shelfKey(const Pass& pass) {
 }
 
 void drawBody(const Pass& pass) {
-    pass.cache.shelfBackdrop(shelfKey(pass), [&] { return makeBackdrop(pass); })
+    pass.cache
+        .shelfPicture(DockImageCache::ShelfLayer::back, shelfKey(pass), [&] { return makeBackdrop(pass); })
         .draw(pass.painter, pass.shelf, 1, 1);
 }
 
@@ -175,7 +176,8 @@ StretchImage makeFront(const Pass& pass) {
 }
 
 void drawFront(const Pass& pass) {
-    pass.cache.shelfFront(shelfKey(pass), [&] { return makeFront(pass); })
+    pass.cache
+        .shelfPicture(DockImageCache::ShelfLayer::front, shelfKey(pass), [&] { return makeFront(pass); })
         .draw(pass.painter, pass.shelf, 1, 1);
 }
 

@@ -89,10 +89,10 @@ TEST(DockImageCacheTest, ShapeShadowsAreReusedAcrossFrames) {
         ++made;
         return cache.badgeShadow(1);
     };
-    cache.shelfBackdrop({56, 0, 2}, make);
-    cache.shelfBackdrop({56, 0, 2}, make);
+    cache.shelfPicture(DockImageCache::ShelfLayer::back, {56, 0, 2}, make);
+    cache.shelfPicture(DockImageCache::ShelfLayer::back, {56, 0, 2}, make);
     EXPECT_EQ(made, 1) << "the shelf's back is drawn once for one shape";
-    cache.shelfBackdrop({56, 1, 2}, make);
+    cache.shelfPicture(DockImageCache::ShelfLayer::back, {56, 1, 2}, make);
     EXPECT_EQ(made, 2);
 }
 
