@@ -1,7 +1,7 @@
 #include "dock/blurred_shadow.h"
 
 #include "dock/dock_canvas.h"
-#include "dock/image_blur.h"
+#include "imaging/image_blur.h"
 
 #include <QPainter>
 #include <cmath>

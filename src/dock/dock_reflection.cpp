@@ -1,6 +1,6 @@
 #include "dock/dock_reflection.h"
 
-#include "dock/image_blur.h"
+#include "imaging/image_blur.h"
 
 #include <algorithm>
 

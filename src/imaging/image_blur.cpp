@@ -1,4 +1,4 @@
-#include "dock/image_blur.h"
+#include "imaging/image_blur.h"
 
 #include <array>
 #include <cmath>
