@@ -81,6 +81,9 @@ DockModel::Dependencies DockModel::standardDependencies() {
     dependencies.preferences = platform.preferences.get();
     dependencies.appearance = platform.appearance.get();
     dependencies.folderAccess = &FolderAccessStore::shared();
+    dependencies.alerts = platform.alerts.get();
+    dependencies.scripts = platform.scripts.get();
+    dependencies.files = platform.files.get();
     dependencies.badgeSettingsProvider = [preferenceService = platform.preferences] {
         return DockBadgeSettings::read(*preferenceService);
     };
@@ -92,7 +95,8 @@ DockModel::Dependencies DockModel::standardDependencies() {
 
 DockModel::DockModel(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
-      appArtwork_(dependencies_.preferences, dependencies_.appearance) {
+      appArtwork_(dependencies_.preferences, dependencies_.appearance),
+      self_(std::make_shared<DockModel*>(this)) {
     assert(dependencies_.defaults && dependencies_.workspace && dependencies_.process);
     loadPins();
     NotificationCenter& center = dependencies_.workspace->notificationCenter();

@@ -7,18 +7,23 @@
 #include "model/pin.h"
 #include "model/pin_list.h"
 #include "model/trash_state.h"
+#include "platform/alerts.h"
 #include "platform/appearance.h"
+#include "platform/file_manager.h"
 #include "platform/preference_domain.h"
 #include "platform/process_info.h"
+#include "platform/script_runner.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +59,12 @@ public:
         std::optional<QVariantMap> systemDockDomain;
         /// Remembered folder access for pinned folders; null remembers nothing.
         FolderAccessStore* folderAccess = nullptr;
+        /// Where failures are reported; null only logs them.
+        AlertService* alerts = nullptr;
+        /// Runs the script that empties the Trash; null cannot empty it.
+        ScriptRunner* scripts = nullptr;
+        /// Copies and moves files dropped on folders; null cannot.
+        FileManager* files = nullptr;
     };
 
     /// The dependencies of the running program: the shared preferences and platform services.
@@ -87,6 +98,21 @@ public:
     /// Replaces the pins with a fresh import of the system Dock's items.
     void restoreSystemPins();
 
+    /// Opens a folder, file or the Trash; brings a running application forward with all its
+    /// windows (unhiding it first) and asks the workspace to open it, which launches it when it
+    /// does not run. Failures are shown in an alert.
+    void activate(const DockItem& item);
+
+    /// Hands dropped `urls` to `item`: an application opens them, a folder receives a copy
+    /// (`copyFiles`) or a move, the Trash takes the local files, a file only beeps.
+    void open(const std::vector<QUrl>& urls, const DockItem& item, bool copyFiles);
+
+    /// The model's part of the context menu of an application, a file or the Trash, titled with
+    /// the item's title. Its items keep working only while the model exists.
+    std::unique_ptr<QMenu> contextMenu(const DockItem& item);
+
+    static inline const QString emptyTrashScript =
+        QStringLiteral("tell application \"Finder\" to empty trash");
     static inline const QString finderURL = QStringLiteral("/System/Library/CoreServices/Finder.app");
     static inline const QString finderID = PinList::finderID;
     static inline const QString trashID = PinList::trashID;
@@ -127,6 +153,22 @@ private:
     ImageRef trashImage(bool fullLook, bool dark);
     void clearPathCaches();
 
+    void transferFiles(const std::vector<QUrl>& urls, const QString& folder, bool copying);
+    void transferFile(const QString& source, const QString& folder, bool copying);
+    void emptyTrash();
+    void toggleHidden(pid_t processIdentifier);
+    std::optional<RunningApplication> runningApplication(pid_t processIdentifier);
+    /// A completion that presents its error under `action` while the model exists.
+    Workspace::Completion presentingFailure(const QString& action);
+    void present(const Error& error, const QString& action);
+    int showAlert(const Alert& alert);
+    /// Appends an item that runs `action` on the model while it exists.
+    QAction* add(const QString& title, QMenu& menu, std::function<void(DockModel&)> action);
+    /// `action` bound to this model weakly: it does nothing once the model is gone.
+    std::function<void()> weakly(std::function<void(DockModel&)> action);
+    void addOptions(QMenu& menu, const DockItem& item);
+    void addShowInFinder(QMenu& menu, const DockItem& item);
+
     void loadPins();
     std::vector<Pin> systemPins();
     std::vector<Pin> sanitized(const std::vector<Pin>& pins);
@@ -153,6 +195,7 @@ private:
     AppArtwork appArtwork_;
     std::vector<NotificationCenter::Observation> observations_;
     QTimer refreshTimer_;
+    std::shared_ptr<DockModel*> self_;
 };
 
 } // namespace pilvo

@@ -99,6 +99,12 @@ QString resolvedStandardPath(const QString& path) {
     return resolved;
 }
 
+bool isAtOrBelow(const QString& path, const QString& ancestor) {
+    const QString resolvedPath = resolvedStandardPath(path);
+    const QString resolvedAncestor = resolvedStandardPath(ancestor);
+    return resolvedPath == resolvedAncestor || resolvedPath.startsWith(joined(resolvedAncestor, QString()));
+}
+
 QString homeDirectory() {
     return QDir::homePath();
 }

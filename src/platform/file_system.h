@@ -18,6 +18,9 @@ QString resolvedStandardPath(const QString& path);
 /// `path` with "." and "..", repeated and trailing slashes removed; links are not resolved.
 QString standardPath(const QString& path);
 
+/// True when `path` is `ancestor` or lies below it, comparing resolved real paths.
+bool isAtOrBelow(const QString& path, const QString& ancestor);
+
 QString homeDirectory();
 
 /// "$HOME/Library/Application Support".

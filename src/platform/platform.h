@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/alerts.h"
 #include "platform/appearance.h"
 #include "platform/badge_label_source.h"
 #include "platform/bookmarks.h"
+#include "platform/file_manager.h"
 #include "platform/full_screen_spaces.h"
 #include "platform/panel_windows.h"
 #include "platform/pointer.h"
 #include "platform/preference_domain.h"
 #include "platform/process_info.h"
 #include "platform/screens.h"
+#include "platform/script_runner.h"
 #include "platform/workspace.h"
 
 #include <memory>
@@ -30,6 +33,9 @@ struct Platform {
     std::shared_ptr<BadgeLabelSource> badgeLabels;
     /// Remembered folder access; the program's folder store needs it.
     std::shared_ptr<BookmarkService> bookmarks;
+    std::shared_ptr<AlertService> alerts;
+    std::shared_ptr<ScriptRunner> scripts;
+    std::shared_ptr<FileManager> files;
 
     /// The installed platform; aborts when none was installed.
     static Platform& current();

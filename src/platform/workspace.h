@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/error.h"
 #include "core/notification_center.h"
 #include "platform/image.h"
 #include "platform/running_application.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +35,32 @@ public:
     /// The icon the workspace shows for the file at `path` (a generic one when nothing is
     /// there), `pixelSize` pixels square. The same handle for the same path and size.
     virtual ImageRef iconForFile(const QString& path, int pixelSize) = 0;
+
+    /// Called on the main thread when an asynchronous request ended: none on success.
+    using Completion = std::function<void(std::optional<Error>)>;
+
+    /// Opens a file, folder or web address with the desktop's opener; false when it cannot.
+    virtual bool open(const QUrl& url);
+
+    /// Starts the application bundle at `bundlePath`, or activates it when it runs already, and
+    /// hands it `urls` to open. The completion reports whether it could be started.
+    virtual void openApplication(const QString& bundlePath, const std::vector<QUrl>& urls,
+                                 Completion completion);
+
+    /// Shows the file viewer with the item at `path` selected.
+    virtual void activateFileViewerSelecting(const QString& path);
+
+    /// Moves the files at `paths` to the Trash, never replacing anything there. The completion's
+    /// error describes the files that could not be moved; the others are moved.
+    virtual void recycle(const QStringList& paths, Completion completion);
+
+    /// Brings the running application `pid` forward with all its windows; false when it cannot.
+    virtual bool activateApplication(pid_t pid);
+    /// Hides or unhides the running application `pid`; false when it cannot.
+    virtual bool hideApplication(pid_t pid);
+    virtual bool unhideApplication(pid_t pid);
+    /// Asks the running application `pid` to quit (not forced); false when it cannot be asked.
+    virtual bool terminateApplication(pid_t pid);
 
     static inline const QString didLaunchApplication = QStringLiteral("WorkspaceDidLaunchApplication");
     static inline const QString didTerminateApplication = QStringLiteral("WorkspaceDidTerminateApplication");

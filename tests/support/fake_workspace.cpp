@@ -1,8 +1,20 @@
 #include "support/fake_workspace.h"
 
+#include "core/main_thread.h"
+
 #include <algorithm>
 
 namespace pilvo {
+
+namespace {
+
+void completeLater(Workspace::Completion completion, std::optional<Error> error) {
+    if (completion) {
+        dispatchToMain([completion = std::move(completion), error = std::move(error)] { completion(error); });
+    }
+}
+
+} // namespace
 
 pid_t FakeWorkspace::launch(RunningApplication application) {
     if (application.processIdentifier == 0) {
@@ -107,6 +119,36 @@ ImageRef FakeWorkspace::iconForFile(const QString& path, int pixelSize) {
         generic = makeImageRef(std::move(image));
     }
     return generic;
+}
+
+void FakeWorkspace::setLaunchError(const QString& bundlePath, std::optional<Error> error) {
+    if (error) {
+        launchErrors_.insert(bundlePath, *error);
+    } else {
+        launchErrors_.remove(bundlePath);
+    }
+}
+
+bool FakeWorkspace::open(const QUrl& url) {
+    opened_.push_back(url);
+    return std::ranges::find(unopenable_, url) == unopenable_.end();
+}
+
+void FakeWorkspace::openApplication(const QString& bundlePath, const std::vector<QUrl>& urls,
+                                    Completion completion) {
+    applicationRequests_.push_back({bundlePath, urls});
+    const auto error = launchErrors_.constFind(bundlePath);
+    completeLater(std::move(completion),
+                  error == launchErrors_.constEnd() ? std::nullopt : std::optional<Error>(*error));
+}
+
+void FakeWorkspace::activateFileViewerSelecting(const QString& path) {
+    revealed_.append(path);
+}
+
+void FakeWorkspace::recycle(const QStringList& paths, Completion completion) {
+    recycleRequests_.push_back(paths);
+    completeLater(std::move(completion), recycleError_);
 }
 
 RunningApplication* FakeWorkspace::find(pid_t pid) {
