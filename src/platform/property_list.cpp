@@ -1,48 +1,57 @@
 #include "platform/property_list.h"
 
 #include "platform/property_list_date.h"
+#include "platform/property_list_formats.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 namespace pilvo::PropertyList {
-
-namespace {
-
-// Texts are stored NUL-terminated, so a NUL would cut them short.
-bool isStorableText(const QString& text) {
-    return !text.contains(QChar(u'\0'));
-}
-
-} // namespace
 
 bool isPropertyListValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::LongLong:
     case QMetaType::Double:
+    case QMetaType::QString:
     case QMetaType::QByteArray:
         return true;
-    case QMetaType::QString:
-        return isStorableText(value.toString());
+    case QMetaType::ULongLong:
+        return value.toULongLong() > quint64(std::numeric_limits<qint64>::max());
     case QMetaType::QDateTime:
-        return PropertyListDate::msecsSinceReference(value.toDateTime()).has_value();
+        return PropertyListDate::secondsSinceReference(value).has_value();
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         return std::all_of(list.begin(), list.end(), isPropertyListValue);
     }
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            if (!isStorableText(it.key()) || !isPropertyListValue(it.value())) {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(map.begin(), map.end(), isPropertyListValue);
     }
     default:
-        return false;
+        return value.metaType() == QMetaType::fromType<Date>() ||
+               value.metaType() == QMetaType::fromType<Uid>();
     }
+}
+
+QByteArray encodeBinary(const QVariant& value) {
+    if (!isPropertyListValue(value)) {
+        throw unsupportedValue();
+    }
+    return encodeBinaryFormat(value);
+}
+
+QByteArray encodeXML(const QVariant& value) {
+    if (!isPropertyListValue(value)) {
+        throw unsupportedValue();
+    }
+    return encodeXMLFormat(value);
+}
+
+QVariant decode(const QByteArray& bytes) {
+    if (bytes.startsWith(binaryMagic())) {
+        return decodeBinaryFormat(bytes);
+    }
+    return decodeXMLFormat(bytes);
 }
 
 } // namespace pilvo::PropertyList

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QDateTime>
-#include <QtGlobal>
+#include <QVariant>
 #include <optional>
 
 namespace pilvo::PropertyListDate {
 
-// Property-list dates count time from 2001-01-01 00:00:00 UTC. A storable date lies within
-// 32-bit whole seconds of that instant (from 1932-12-13 to 2069-01-19).
+// Property-list dates count seconds, as a double, from 2001-01-01 00:00:00 UTC.
 
-/// Milliseconds since the reference date; none for an invalid date or one outside the range.
-std::optional<qint64> msecsSinceReference(const QDateTime& date);
+/// The seconds since the reference date of a date value (a valid QDateTime within 2^53
+/// milliseconds of the reference date, or a `PropertyList::Date`); none for anything else.
+std::optional<double> secondsSinceReference(const QVariant& date);
 
-/// The instant `msecs` after the reference date, in UTC.
-QDateTime fromMSecsSinceReference(qint64 msecs);
+/// The value for a stored date: a QDateTime in UTC when it holds `seconds` exactly, otherwise a
+/// `PropertyList::Date`.
+QVariant fromSecondsSinceReference(double seconds);
 
 } // namespace pilvo::PropertyListDate

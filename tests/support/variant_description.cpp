@@ -1,5 +1,7 @@
 #include "support/variant_description.h"
 
+#include "platform/property_list.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -31,6 +33,8 @@ QString render(const QVariant& value) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::LongLong:
         return QStringLiteral("int(%1)").arg(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QStringLiteral("unsigned(%1)").arg(value.toULongLong());
     case QMetaType::Double:
         return QStringLiteral("real(%1)").arg(value.toDouble(), 0, 'g', 17);
     case QMetaType::QString:
@@ -44,6 +48,13 @@ QString render(const QVariant& value) {
     case QMetaType::QVariantMap:
         return renderMap(value.toMap());
     default:
+        if (value.metaType() == QMetaType::fromType<PropertyList::Date>()) {
+            return QStringLiteral("seconds(%1)")
+                .arg(value.value<PropertyList::Date>().secondsSinceReference, 0, 'g', 17);
+        }
+        if (value.metaType() == QMetaType::fromType<PropertyList::Uid>()) {
+            return QStringLiteral("uid(%1)").arg(value.value<PropertyList::Uid>().value);
+        }
         return QStringLiteral("other(%1)").arg(QString::fromLatin1(value.typeName()));
     }
 }
