@@ -4,6 +4,8 @@
 #include "core/logger.h"
 #include "platform/property_list.h"
 
+#include <QStringList>
+
 namespace pilvo {
 
 CachedPreferenceDomain::CachedPreferenceDomain(QString name)
@@ -59,6 +61,9 @@ void CachedPreferenceDomain::setValue(const QString& key, const std::optional<QV
     const std::lock_guard lock(mutex_);
     cache() = applied(std::move(cache()), {{key, value}});
     pending_.insert(key, value);
+    if (!contentRead_) {
+        keysChangedUnread_.insert(key);
+    }
     writePending();
 }
 
@@ -67,19 +72,43 @@ bool CachedPreferenceDomain::synchronize() {
         return false;
     }
     const std::lock_guard lock(mutex_);
+    if (unreadable_) {
+        reload();
+    }
     const bool written = writePending();
     const bool read = reload();
     return written && read;
+}
+
+void CachedPreferenceDomain::writeBeforeClosing() {
+    const std::lock_guard lock(mutex_);
+    if (pending_.isEmpty()) {
+        return;
+    }
+    if (unreadable_) {
+        reload();
+    }
+    if (!writePending()) {
+        logger().error(QStringLiteral("Changes to the preferences “%1” are lost: %2")
+                           .arg(name_, QStringList(pending_.keys()).join(QStringLiteral(", "))));
+    }
 }
 
 bool CachedPreferenceDomain::writePending() {
     if (pending_.isEmpty()) {
         return true;
     }
+    if (unreadable_) {
+        return false;
+    }
     try {
         cache_ = commit(pending_);
         pending_.clear();
+        keysChangedUnread_.clear();
         return true;
+    } catch (const UnreadableStoreError& error) {
+        noteUnreadable(error);
+        return false;
     } catch (const Error& error) {
         logger().error(
             QStringLiteral("Could not write the preferences “%1”: %2").arg(name_, error.message()));
@@ -92,12 +121,53 @@ bool CachedPreferenceDomain::reload() {
     bool read = true;
     try {
         content = load();
+        if (unreadable_) {
+            logger().info(QStringLiteral("The preferences “%1” can be read again").arg(name_));
+            unreadable_ = false;
+        }
+        keepStoredValuesOfUnreadKeys(content);
+    } catch (const UnreadableStoreError& error) {
+        noteUnreadable(error);
+        if (!cache_) {
+            cache_ = applied({}, pending_);
+        }
+        return false;
     } catch (const Error& error) {
         logger().error(QStringLiteral("Could not read the preferences “%1”: %2").arg(name_, error.message()));
+        keysChangedUnread_.clear();
         read = false;
     }
+    contentRead_ = true;
     cache_ = applied(std::move(content), pending_);
     return read;
+}
+
+void CachedPreferenceDomain::noteUnreadable(const Error& error) {
+    if (!unreadable_) {
+        logger().error(QStringLiteral("Could not read the preferences “%1”: %2; nothing is written to them "
+                                      "until they can be read")
+                           .arg(name_, error.message()));
+        unreadable_ = true;
+    }
+}
+
+// A change made before anything was read was made without knowing the stored value; the stored
+// value wins.
+void CachedPreferenceDomain::keepStoredValuesOfUnreadKeys(const QVariantMap& content) {
+    QStringList kept;
+    for (const QString& key : std::as_const(keysChangedUnread_)) {
+        if (content.contains(key) && pending_.remove(key) > 0) {
+            kept << key;
+        }
+    }
+    keysChangedUnread_.clear();
+    if (!kept.isEmpty()) {
+        kept.sort();
+        logger().error(
+            QStringLiteral("Kept the stored values of %1 in the preferences “%2”: they were changed "
+                           "before the preferences could be read")
+                .arg(kept.join(QStringLiteral(", ")), name_));
+    }
 }
 
 QVariantMap& CachedPreferenceDomain::cache() {

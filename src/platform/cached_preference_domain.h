@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/error.h"
 #include "platform/preference_domain.h"
 
 #include <QMap>
+#include <QSet>
 #include <mutex>
 
 namespace pilvo {
@@ -12,12 +14,23 @@ class Logger;
 /// Changes to a domain that are not written yet: the new value per key, none for a removal.
 using PreferenceChanges = QMap<QString, std::optional<QVariant>>;
 
+/// What `load` and `commit` throw when the store exists but cannot be read.
+class UnreadableStoreError : public Error {
+public:
+    explicit UnreadableStoreError(const Error& cause) : Error(cause) {}
+};
+
 /// A preference domain kept in a store that several processes share. Reads answer from a cache
 /// loaded on first use and refreshed by `synchronize()` and by every successful write. A change
 /// goes into the cache and is written at once by applying this process's pending changes to the
 /// store's current content, so keys that other processes wrote meanwhile survive; a change that
-/// cannot be written stays pending. A store that cannot be read reads as empty (plus this
-/// process's pending changes).
+/// cannot be written stays pending and is written by the next change, `synchronize()` or
+/// `writeBeforeClosing()`.
+///
+/// A store that exists but cannot be read is an error of the domain, logged once: it reads as what
+/// was read last (empty if nothing was) plus this process's changes, and nothing is written to it
+/// until it has been read again. Changes made before the store was ever read do not replace what
+/// it then turns out to hold under the same keys.
 ///
 /// `setValue` throws `Error` for a key and value that property_list.h cannot store.
 ///
@@ -51,9 +64,14 @@ protected:
     /// The log of preference storage.
     static const Logger& logger();
 
+    /// Writes pending changes one last time; for the destructor of a derived class.
+    void writeBeforeClosing();
+
 private:
     bool writePending();
     bool reload();
+    void noteUnreadable(const Error& error);
+    void keepStoredValuesOfUnreadKeys(const QVariantMap& content);
     QVariantMap& cache();
 
     const QString name_;
@@ -61,6 +79,9 @@ private:
     std::mutex mutex_;
     std::optional<QVariantMap> cache_;
     PreferenceChanges pending_;
+    bool unreadable_ = false;
+    bool contentRead_ = false;
+    QSet<QString> keysChangedUnread_;
 };
 
 } // namespace pilvo

@@ -157,6 +157,71 @@ TEST_F(LinuxPreferenceDomainTest, AFileThatCannotBeReadIsNeverReplacedAndTheChan
     EXPECT_EQ(describeVariant(stored()), "{key=int(3)}");
 }
 
+TEST_F(LinuxPreferenceDomainTest, AChangeMadeBeforeAnUnreadableFileCouldBeReadLeavesItsStoredValues) {
+    const QString pins = QStringLiteral("persistent-apps");
+    ASSERT_TRUE(QDir().mkpath(path()));
+    const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(domain->values().isEmpty());
+    domain->setValue(pins, QVariantList{QStringLiteral("imported")});
+    domain->setValue(QStringLiteral("fresh"), 1LL);
+    EXPECT_FALSE(domain->synchronize());
+    EXPECT_FALSE(domain->synchronize());
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(log.count(QStringLiteral("Could not read the preferences")), 1) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    place(domainName, PropertyList::encodeBinary(QVariantMap{{pins, QVariantList{QStringLiteral("real")}}}));
+    EXPECT_TRUE(domain->synchronize());
+    EXPECT_EQ(describeVariant(stored()), "{fresh=int(1),persistent-apps=[text(real)]}");
+    EXPECT_EQ(describeVariant(domain->values()), describeVariant(stored()));
+}
+
+TEST_F(LinuxPreferenceDomainTest, AWriteThatFailedIsWrittenWhenTheDomainCloses) {
+    const QString lockFolder = service.folder() + QStringLiteral("/.preferences.lock");
+    {
+        LinuxPreferenceService closing(home.path());
+        const std::shared_ptr<PreferenceDomain> domain = closing.domain(domainName);
+        ASSERT_TRUE(QDir().mkpath(lockFolder));
+        domain->setValue(QStringLiteral("key"), 5LL);
+        EXPECT_FALSE(domain->synchronize());
+        EXPECT_FALSE(QFile::exists(path()));
+        ASSERT_TRUE(QDir().rmdir(lockFolder));
+    }
+    EXPECT_EQ(describeVariant(stored()), "{key=int(5)}");
+}
+
+TEST_F(LinuxPreferenceDomainTest, ASymbolicLinkIsWrittenThroughToTheFileItLeadsTo) {
+    const QString target = home.path() + QStringLiteral("/shared/dock.plist");
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/shared")));
+    ASSERT_TRUE(QDir().mkpath(service.folder()));
+    ASSERT_EQ(::symlink("../../shared/dock.plist", QFile::encodeName(path()).constData()), 0);
+
+    service.domain(domainName)->setValue(QStringLiteral("first"), true);
+    EXPECT_EQ(describeVariant(PropertyList::decode(contents(target)).toMap()), "{first=true}")
+        << "a link that leads nowhere yet gets its file";
+    other.domain(domainName)->setValue(QStringLiteral("second"), 2LL);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(describeVariant(PropertyList::decode(contents(target)).toMap()), "{first=true,second=int(2)}");
+    EXPECT_EQ(QDir(home.path() + QStringLiteral("/shared")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("dock.plist")});
+}
+
+TEST_F(LinuxPreferenceDomainTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+    const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);
+    const QList<QByteArray> damaged{QByteArrayLiteral("first damage"), QByteArrayLiteral("second damage"),
+                                    QByteArrayLiteral("third damage")};
+    for (const QByteArray& bytes : damaged) {
+        place(domainName, bytes);
+        domain->setValue(QStringLiteral("key"), true);
+    }
+    EXPECT_EQ(contents(path() + ".corrupt"), damaged[0]);
+    EXPECT_EQ(contents(path() + ".corrupt-2"), damaged[1]);
+    EXPECT_EQ(contents(path() + ".corrupt-3"), damaged[2]);
+    EXPECT_EQ(describeVariant(stored()), "{key=true}");
+}
+
 TEST_F(LinuxPreferenceDomainTest, AnXMLFileIsReadAndRewrittenAsBinaryWithItsKeys) {
     place(domainName, PropertyList::encodeXML(QVariantMap{{QStringLiteral("old"), QStringLiteral("kept")}}));
     const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);

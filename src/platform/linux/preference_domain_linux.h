@@ -10,19 +10,25 @@ namespace pilvo {
 /// processes. Reading accepts any property-list format. Writing creates the folder when missing
 /// and, under an exclusive lock shared by every writer of the folder, rereads the file, applies
 /// the pending changes and replaces the file atomically with a binary property list (mode 0600).
+/// When the file is a symbolic link, the file it leads to is read and replaced, and the link stays.
 ///
 /// A file that exists but holds no property-list dictionary reads as empty; the next write keeps
-/// it as `<name>.plist.corrupt` (replacing an older one) before it writes the new file, and logs
-/// that. A file that cannot be read is never replaced: writes fail and stay pending until it can.
-/// An invalid name gives an always empty domain (see `CachedPreferenceDomain`).
+/// it under a name of its own (`<name>.plist.corrupt`, then `.corrupt-2`, `.corrupt-3`, …; an
+/// earlier copy is never replaced) before it writes the new file, and logs that. A file that
+/// cannot be read is never replaced: writes fail and stay pending until it can (see
+/// `CachedPreferenceDomain`). Pending changes are written once more when the domain is
+/// destroyed. An invalid name gives an always empty domain.
 class LinuxPreferenceDomain final : public CachedPreferenceDomain {
 public:
     LinuxPreferenceDomain(QString name, QString folder);
+    ~LinuxPreferenceDomain() override;
+    LinuxPreferenceDomain(const LinuxPreferenceDomain&) = delete;
+    LinuxPreferenceDomain& operator=(const LinuxPreferenceDomain&) = delete;
 
     /// The domain's file.
     QString path() const;
 
-    /// Where a damaged file is kept.
+    /// The first name a damaged file is kept under.
     QString corruptPath() const;
 
     /// The lock file that serialises writers of every domain in the folder.
@@ -33,7 +39,7 @@ protected:
     QVariantMap commit(const PreferenceChanges& changes) override;
 
 private:
-    std::optional<QVariantMap> readFile();
+    std::optional<QVariantMap> readFile(const QString& file);
 
     QString folder_;
     LinuxOwnerOnlyFiles files_;
