@@ -47,6 +47,8 @@ public:
     DockFullScreenState& fullScreenState() override { return fullScreenState_; }
     DockPreferences& preferences() override;
     DockFrameLoop& frameLoop() override { return frameLoop_; }
+    WindowManager& windowManager() override;
+    FolderAccessStore& folderAccess() override;
 
     /// Hands the window-avoidance controller the bands of the docks' screens and whether to keep
     /// them clear.

@@ -3,12 +3,22 @@
 #include "app/avoidance_regions.h"
 #include "dock/dock_view.h"
 #include "model/dock_preferences.h"
+#include "model/folder_access_store.h"
 #include "platform/platform.h"
+#include "windows/window_manager.h"
 
 namespace pilvo {
 
 DockPreferences& AppDelegate::preferences() {
     return DockPreferences::shared();
+}
+
+WindowManager& AppDelegate::windowManager() {
+    return WindowManager::shared();
+}
+
+FolderAccessStore& AppDelegate::folderAccess() {
+    return FolderAccessStore::shared();
 }
 
 void AppDelegate::rebuildDocks() {

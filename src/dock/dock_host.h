@@ -10,6 +10,8 @@ class DockFrameLoop;
 class DockFullScreenState;
 class DockModel;
 class DockPreferences;
+class FolderAccessStore;
+class WindowManager;
 
 /// What a dock view reaches in the application that owns it. The application delegate implements
 /// it; views and panels hold it without owning it, so it outlives every dock. Main thread only.
@@ -38,6 +40,12 @@ public:
 
     /// The frame loop shared by every dock view, with the clock they read.
     virtual DockFrameLoop& frameLoop() = 0;
+
+    /// Other applications' windows: listing, focusing and minimising them.
+    virtual WindowManager& windowManager() = 0;
+
+    /// The folders the program may read again, and the panel that grants one.
+    virtual FolderAccessStore& folderAccess() = 0;
 };
 
 } // namespace pilvo

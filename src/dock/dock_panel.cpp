@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QWindow>
+#include <utility>
 
 namespace pilvo {
 
@@ -24,10 +25,30 @@ void DockPanel::setContent(DockView* view) {
     view->setGeometry(rect());
 }
 
+void DockPanel::beginKeyboardMode() {
+    if (!keyboardMode_) {
+        PanelWindows* panels = panelWindows();
+        previousFocus_ = panels != nullptr ? panels->activeWindow() : std::nullopt;
+    }
+    setKeyboardMode(true);
+    raise();
+    activateWindow();
+}
+
+void DockPanel::endKeyboardMode() {
+    if (!keyboardMode_) {
+        return;
+    }
+    setKeyboardMode(false);
+    if (PanelWindows* panels = panelWindows()) {
+        panels->focusWindow(std::exchange(previousFocus_, std::nullopt));
+    }
+}
+
 void DockPanel::setKeyboardMode(bool on) {
     keyboardMode_ = on;
-    const auto& panels = Platform::current().panelWindows;
-    if (panels && windowHandle() != nullptr) {
+    PanelWindows* panels = panelWindows();
+    if (panels != nullptr && windowHandle() != nullptr) {
         panels->setAcceptsFocus(*windowHandle(), on);
     }
 }
@@ -46,7 +67,13 @@ void DockPanel::resizeEvent(QResizeEvent* event) {
     }
 }
 
+PanelWindows* DockPanel::panelWindows() {
+    return Platform::current().panelWindows.get();
+}
+
+// Another window took the keyboard: it keeps it.
 void DockPanel::resignKey() {
+    previousFocus_.reset();
     if (keyboardMode_) {
         setKeyboardMode(false);
     }

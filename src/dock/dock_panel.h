@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 
 namespace pilvo {
 
 class DockView;
+class PanelWindows;
 
 /// The borderless, translucent tool window that carries one dock view at the bottom of a screen.
 /// It takes keyboard focus only in keyboard mode; outside it, clicks on the dock never activate
@@ -19,17 +22,26 @@ public:
 
     /// True while the dock is driven from the keyboard; the panel may then take focus.
     bool keyboardMode() const { return keyboardMode_; }
-    void setKeyboardMode(bool on);
+
+    /// Takes the keyboard, remembering the window that had it.
+    void beginKeyboardMode();
+
+    /// Gives the keyboard back to the window that had it before `beginKeyboardMode`, or to no
+    /// window when that one has gone. Nothing outside keyboard mode.
+    void endKeyboardMode();
 
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setKeyboardMode(bool on);
     void resignKey();
+    static PanelWindows* panelWindows();
 
     DockView* content_ = nullptr;
     bool keyboardMode_ = false;
+    std::optional<std::uint64_t> previousFocus_;
 };
 
 } // namespace pilvo

@@ -33,6 +33,8 @@ constexpr double largestRestingIconSize = DockLayout::largestIconSize;
 constexpr double paintMargin = 24;
 constexpr double badgeReachAbovePerPillHeight = 0.5;
 constexpr double antialiasingMargin = 2;
+// Tiles of a dock hidden further than this take no clicks.
+constexpr double clickableHiddenAmount = 0.3;
 
 Rect unite(const Rect& a, const Rect& b) {
     if (a.isEmpty()) {
@@ -51,7 +53,12 @@ Rect unite(const Rect& a, const Rect& b) {
 DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* parent)
     : QWidget(parent), host_(host), isFullScreenOverlay_(fullScreenOverlay),
       lastInteraction_(host.frameLoop().clock().uptime()), hoverLabel_(new DockHoverLabel(this)),
-      lastTickTime_(host.frameLoop().clock().uptime()) {
+      lastTickTime_(host.frameLoop().clock().uptime()),
+      pointerInput_(tiles_, {.activate = [this](int index) { activate(index); },
+                             .showMenu = [this](int index, Point point) { showContextMenu(index, point); },
+                             // Dragging tiles is not offered yet: a press that moves too far is no click.
+                             .beginDrag = nullptr}),
+      menuPopup_([this] { refreshLayout(); }) {
     resize(static_cast<int>(size.width), static_cast<int>(size.height));
     setAttribute(Qt::WA_TranslucentBackground);
     // Pointer motion over the panel feeds the frame loop without a request to the window system.
@@ -104,25 +111,15 @@ double DockView::hideDistance() const {
 }
 
 std::optional<int> DockView::tileAt(Point point) const {
-    if (!Rect(0, 0, width(), height()).contains(point) || !(hiddenAmount_ < 0.3)) {
+    if (!Rect(0, 0, width(), height()).contains(point) || !(hiddenAmount_ < clickableHiddenAmount)) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        const DockTile& tile = tiles_[i];
-        const Rect& frame = tile.frame;
-        const Rect target = tile.entry().isApplication()
-                                ? Rect(frame.minX(), 0, frame.width(), std::max(frame.maxY(), 0.0))
-                                : frame;
-        if (target.contains(point)) {
+        if (DockPointerInput::clickFrame(tiles_[i]).contains(point)) {
             return static_cast<int>(i);
         }
     }
     return std::nullopt;
-}
-
-void DockView::setKeyboardIndex(std::optional<int> index) {
-    keyboardIndex_ = index;
-    needFrames();
 }
 
 double DockView::backingScale() const {
@@ -151,9 +148,6 @@ DockScene DockView::scene() const {
     }
     scene.frames = frames_;
     scene.separatorIndex = separatorIndex_;
-    scene.activeDragID = activeDragID_;
-    scene.dropIndex = dropIndex_;
-    scene.reorderSlot = reorderSlot_;
     scene.hiddenAmount = hiddenAmount_;
     scene.magnification = host_.preferences().defaults().doubleValue(PreferenceKey::magnification);
     scene.dark =
@@ -178,7 +172,7 @@ void DockView::paintDock(QPainter& painter) {
         const DockTile& tile = tiles_[i];
         placed.push_back(tile.frame);
         // The tile being dragged out of the dock is shown by the drag instead.
-        if (tile.opacity <= 0 || drawn.tiles[i].key == activeDragID_) {
+        if (tile.opacity <= 0 || drawn.tiles[i].key == drawn.activeDragID) {
             continue;
         }
         painter.save();
@@ -235,6 +229,25 @@ void DockView::leaveEvent(QEvent* event) {
 void DockView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     notePointer(*event);
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        pointerInput_.move(viewPoint(*event));
+    }
+}
+
+void DockView::mousePressEvent(QMouseEvent* event) {
+    const Point point = viewPoint(*event);
+    pointerInput_.press(tileAt(point), point, event->button(), event->modifiers());
+}
+
+void DockView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pointerInput_.release(viewPoint(*event));
+    }
+}
+
+Point DockView::viewPoint(const QSinglePointEvent& event) const {
+    const QPointF position = event.position();
+    return {position.x(), height() - position.y()};
 }
 
 void DockView::notePointer(const QSinglePointEvent& event) {
@@ -244,6 +257,7 @@ void DockView::notePointer(const QSinglePointEvent& event) {
 
 void DockView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    pointerInput_.cancel();
     host_.frameLoop().notePointerGone();
 }
 

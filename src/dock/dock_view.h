@@ -10,15 +10,20 @@
 #include "dock/dock_scene.h"
 #include "dock/dock_tile.h"
 #include "dock/dock_transition.h"
+#include "dock/input/dock_keyboard_navigation.h"
+#include "dock/input/dock_menu_popup.h"
+#include "dock/input/dock_pointer_input.h"
 #include "dock/retiring_dock_icon.h"
 #include "platform/screens.h"
 
 #include <QHash>
 #include <QSet>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QSinglePointEvent;
 class QWindow;
 
@@ -105,9 +110,30 @@ public:
     const DockHoverLabel& hoverLabel() const { return *hoverLabel_; }
     DockImageCache& imageCache() { return imageCache_; }
 
-    /// The keyboard-navigation tile; none turns navigation off. The next frame follows it.
-    std::optional<int> keyboardIndex() const { return keyboardIndex_; }
+    /// The keyboard-navigation tile; none while navigation is off.
+    std::optional<int> keyboardIndex() const { return navigation_.index(); }
+    /// Drops the selection when another window took the keyboard; the next frame follows it.
     void setKeyboardIndex(std::optional<int> index);
+
+    /// Gives the dock the keyboard with the first tile selected; nothing without entries or
+    /// outside a dock panel.
+    void beginKeyboardNavigation();
+
+    /// Leaves keyboard navigation and gives the keyboard back to the window that had it.
+    void endKeyboardNavigation();
+
+    /// The primary action of row `index`: focus a minimised window, activate or open an item.
+    /// Ends keyboard navigation first.
+    void activate(int index);
+
+    /// The context menu of `entry`, built from the state at this moment.
+    std::unique_ptr<QMenu> contextMenu(const DockEntry& entry);
+
+    /// Pops up the context menu of row `index` at `point` (view coordinates, y up).
+    void showContextMenu(int index, Point point);
+
+    /// The context menu on screen now; null when none is.
+    QMenu* openMenu() const { return menuPopup_.openMenu(); }
 
     /// What the view draws now, as plain values.
     DockScene scene() const;
@@ -132,6 +158,10 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -150,7 +180,6 @@ private:
     void updateHiddenAmount(Frame& frame);
     std::optional<double> magnificationCentre(const Frame& frame) const;
     DockLayout::Frames targetFrames(const Frame& frame);
-    void applyDragOrder(DockLayout::Frames& target) const;
     void easeFrames(Frame& frame, const DockLayout::Frames& target);
     void fadeTiles(Frame& frame);
     void placeTiles(const DockLayout::Frames& target);
@@ -167,6 +196,10 @@ private:
     void requestRedraw();
     /// Hands the position of a pointer event on the panel to the frame loop.
     void notePointer(const QSinglePointEvent& event);
+    /// Where a pointer event happened, in the view's coordinates.
+    Point viewPoint(const QSinglePointEvent& event) const;
+    // Menus (dock_view_menus.cpp).
+    std::unique_ptr<QMenu> folderMenu(const DockItem& item);
     /// Marks the layout due and brings the frame loop to full rate.
     void needFrames();
 
@@ -177,18 +210,13 @@ private:
     DockLayout::Frames frames_;
     std::optional<int> hovered_;
     NotificationCenter::Observation spaceObserver_;
-    // Drag and drop and divider resizing set the drag fields; the frame and the drawing read them.
-    std::optional<QString> activeDragID_;
-    std::optional<int> reorderSlot_;
-    std::vector<Rect> reorderSlots_;
-    std::optional<int> dropIndex_;
     double hiddenAmount_ = 0;
     bool isInFullScreenSpace_ = false;
     bool awaitingFullScreenEdge_ = false;
     /// System uptime of the last user interaction, for auto-hide.
     double lastInteraction_;
-    std::optional<int> keyboardIndex_;
     DockHoverLabel* hoverLabel_;
+    // Divider resizing sets the session; the frame reads it.
     std::optional<DockDividerResizeSession> resizeSession_;
     QSet<QString> runningIDs_;
     std::optional<Point> lastPointer_;
@@ -208,6 +236,10 @@ private:
     DockInputRegion inputRegion_;
     bool inputRegionWritten_ = false;
     Rect paintedBounds_;
+
+    DockKeyboardNavigation navigation_;
+    DockPointerInput pointerInput_;
+    DockMenuPopup menuPopup_;
 };
 
 } // namespace pilvo

@@ -97,8 +97,6 @@ void DockView::reload() {
     for (std::size_t i = 0; i < entries_.size() && i < frames_.size(); ++i) {
         oldFrames.insert(entries_[i].key(), frames_[i]);
     }
-    reorderSlot_.reset();
-    reorderSlots_.clear();
     const bool animate = !frames_.empty() && !reduceMotion();
     const std::size_t oldCount = entries_.size();
     retireRemovedTiles(newKeySet, animate);
@@ -118,12 +116,7 @@ void DockView::reload() {
 
     hovered_.reset();
     // An empty dock has no tile to navigate to; navigation ends instead of pointing at nothing.
-    if (keyboardIndex_) {
-        keyboardIndex_ =
-            entries_.empty()
-                ? std::nullopt
-                : std::optional(std::min(*keyboardIndex_, static_cast<int>(entries_.size()) - 1));
-    }
+    navigation_.clamp(static_cast<int>(entries_.size()));
     isAnimating_ = true;
     requestRedraw();
 }

@@ -75,10 +75,6 @@ double toDevicePixels(double value, double scale) {
 }
 
 // An application's tile reaches down to the screen edge, so the pointer below its icon still counts.
-Rect columnDown(const Rect& frame) {
-    return {frame.minX(), 0, frame.width(), std::max(frame.maxY(), 0.0)};
-}
-
 } // namespace
 
 struct DockView::Frame {
@@ -129,7 +125,6 @@ void DockView::tick() {
     updateHiddenAmount(frame);
 
     DockLayout::Frames target = targetFrames(frame);
-    applyDragOrder(target);
     isAnimating_ = hiddenAmount_ != frame.hiddenTarget;
     if (frames_.size() != target.size()) {
         frames_ = target;
@@ -226,7 +221,7 @@ void DockView::locatePointer(Frame& frame) const {
         frame.zone = p.y < top;
         frame.atEdge = p.y < edgeHeight;
     }
-    frame.busy = activeDragID_ || host_.isMenuTracking() || keyboardIndex_ || resizeSession_;
+    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_;
 }
 
 void DockView::updateHiddenAmount(Frame& frame) {
@@ -267,11 +262,11 @@ std::optional<double> DockView::magnificationCentre(const Frame& frame) const {
         const Rect restingShelf = DockLayout::shelfFrame(frame.resting);
         return restingShelf.minX() + restingShelf.width() * *resizeSession_->magnificationPosition;
     }
-    if (keyboardIndex_ && *keyboardIndex_ >= 0 &&
-        static_cast<std::size_t>(*keyboardIndex_) < frame.resting.size()) {
-        return frame.resting[static_cast<std::size_t>(*keyboardIndex_)].midX();
+    if (const std::optional<int> keyboardIndex = navigation_.index();
+        keyboardIndex && *keyboardIndex >= 0 && static_cast<std::size_t>(*keyboardIndex) < frame.resting.size()) {
+        return frame.resting[static_cast<std::size_t>(*keyboardIndex)].midX();
     }
-    if (frame.zone && !activeDragID_) {
+    if (frame.zone) {
         return frame.pointer.x;
     }
     return std::nullopt;
@@ -283,31 +278,6 @@ DockLayout::Frames DockView::targetFrames(const Frame& frame) {
     return DockLayout::frames(static_cast<int>(entries_.size()), width(),
                               defaults.doubleValue(PreferenceKey::iconSize), magnification,
                               magnificationCentre(frame), influence, preferredDockWidth(), separatorIndex_);
-}
-
-void DockView::applyDragOrder(DockLayout::Frames& target) const {
-    if (!activeDragID_ || !reorderSlot_ || *reorderSlot_ < 0 ||
-        static_cast<std::size_t>(*reorderSlot_) >= target.size()) {
-        return;
-    }
-    const auto dragged = std::find_if(entries_.begin(), entries_.end(), [this](const DockEntry& entry) {
-        return entry.key() == *activeDragID_;
-    });
-    if (dragged == entries_.end() || static_cast<std::size_t>(dragged - entries_.begin()) >= target.size()) {
-        return;
-    }
-    // The dragged tile takes slot s and the others close up around it.
-    std::vector<std::size_t> order(target.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    const auto from = static_cast<std::size_t>(dragged - entries_.begin());
-    order.erase(order.begin() + static_cast<std::ptrdiff_t>(from));
-    order.insert(order.begin() + *reorderSlot_, from);
-    const DockLayout::Frames slots = target;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        target[order[k]] = slots[k];
-    }
 }
 
 void DockView::easeFrames(Frame& frame, const DockLayout::Frames& target) {
@@ -398,14 +368,14 @@ void DockView::updateHovered(Frame& frame) {
     std::optional<int> next;
     if (resizeSession_) {
         next = std::nullopt;
-    } else if (keyboardIndex_) {
-        if (*keyboardIndex_ >= 0 && static_cast<std::size_t>(*keyboardIndex_) < tiles_.size()) {
-            next = keyboardIndex_;
+    } else if (const std::optional<int> keyboardIndex = navigation_.index()) {
+        if (*keyboardIndex >= 0 && static_cast<std::size_t>(*keyboardIndex) < tiles_.size()) {
+            next = keyboardIndex;
         }
     } else if (hiddenAmount_ < hoverThreshold && frame.zone) {
         for (std::size_t i = 0; i < tiles_.size(); ++i) {
             const DockTile& tile = tiles_[i];
-            const Rect base = tile.entry().isApplication() ? columnDown(tile.frame) : tile.frame;
+            const Rect base = DockPointerInput::clickFrame(tile);
             if (base.insetBy(-hoverWidening, 0).contains(frame.pointer)) {
                 next = static_cast<int>(i);
                 break;
@@ -428,9 +398,7 @@ void DockView::updateInputRegion(const Frame& frame) {
             region.add(frame.shelf.offsetBy(0, -hiddenAmount_ * hideDistance()).intersection(bounds));
         }
         for (const DockTile& tile : tiles_) {
-            const Rect base = tile.entry().isApplication() && hiddenAmount_ < hoverThreshold
-                                  ? columnDown(tile.frame)
-                                  : tile.frame;
+            const Rect base = hiddenAmount_ < hoverThreshold ? DockPointerInput::clickFrame(tile) : tile.frame;
             region.add(base.insetBy(-clickWidening, -clickHeightening).intersection(bounds));
         }
         // The bottom edge within reach of the shelf's ends brings a hidden dock back.
@@ -449,8 +417,7 @@ void DockView::updateInputRegion(const Frame& frame) {
 }
 
 void DockView::updateHoverLabel() {
-    if (hovered_ && static_cast<std::size_t>(*hovered_) < tiles_.size() && !activeDragID_ &&
-        hiddenAmount_ < hoverThreshold) {
+    if (hovered_ && static_cast<std::size_t>(*hovered_) < tiles_.size() && hiddenAmount_ < hoverThreshold) {
         const DockTile& tile = tiles_[static_cast<std::size_t>(*hovered_)];
         hoverLabel_->show(tile.entry().title(), tile.frame, Rect(0, 0, width(), height()));
     } else if (!hoverLabel_->isHidden()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRegion>
+#include <cstdint>
+#include <optional>
 
 class QWindow;
 
@@ -21,6 +23,14 @@ public:
 
     /// Lets `window` take keyboard focus (keyboard navigation) or refuse it again.
     virtual void setAcceptsFocus(QWindow& window, bool accepts) = 0;
+
+    /// The window that has the keyboard now (the window manager's active window); none when no
+    /// window has it or the window system cannot tell. The default cannot tell.
+    virtual std::optional<std::uint64_t> activeWindow();
+
+    /// Gives the keyboard to `window` when it still exists, else to no window. The default only
+    /// logs that it is not supported.
+    virtual void focusWindow(std::optional<std::uint64_t> window);
 };
 
 } // namespace pilvo

@@ -40,6 +40,9 @@ public:
 
     void minimize(const DockWindow& window);
 
+    /// True when window control is available and the program may use it.
+    bool isTrusted() const { return services_.isTrusted(); }
+
     /// Asks the user for Accessibility permission when the program lacks it.
     void requestAccess();
 

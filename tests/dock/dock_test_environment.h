@@ -7,6 +7,7 @@
 #include "dock/dock_window_controller.h"
 #include "model/dock_model.h"
 #include "model/dock_preferences.h"
+#include "model/folder_access_store.h"
 #include "model/pin.h"
 #include "platform/platform.h"
 #include "support/fake_appearance.h"
@@ -18,6 +19,9 @@
 #include "support/fake_process_info.h"
 #include "support/fake_screens.h"
 #include "support/fake_workspace.h"
+#include "support/simulated_accessibility.h"
+#include "support/simulated_accessibility_workspace.h"
+#include "windows/window_manager.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -41,9 +45,10 @@ inline DockWindow minimisedWindow(pid_t pid, const QString& id, const QString& t
 class TestDockHost final : public DockHost {
 public:
     TestDockHost(DockModel& model, DockPreferences& preferences, std::shared_ptr<FullScreenSpaces> spaces,
-                 std::shared_ptr<PointerService> pointer, const Clock& clock)
+                 std::shared_ptr<PointerService> pointer, const Clock& clock, WindowManager& windowManager,
+                 FolderAccessStore& folderAccess)
         : model_(model), preferences_(preferences), fullScreenState_(std::move(spaces), clock),
-          frameLoop_(std::move(pointer), clock) {}
+          frameLoop_(std::move(pointer), clock), windowManager_(windowManager), folderAccess_(folderAccess) {}
 
     DockModel& model() override { return model_; }
     const std::vector<DockWindow>& minimized() const override { return windows; }
@@ -52,6 +57,8 @@ public:
     void updateWindowAvoidance() override { ++avoidanceUpdates; }
     DockPreferences& preferences() override { return preferences_; }
     DockFrameLoop& frameLoop() override { return frameLoop_; }
+    WindowManager& windowManager() override { return windowManager_; }
+    FolderAccessStore& folderAccess() override { return folderAccess_; }
 
     std::vector<DockWindow> windows;
     bool menuTracking = false;
@@ -62,6 +69,8 @@ private:
     DockPreferences& preferences_;
     DockFullScreenState fullScreenState_;
     DockFrameLoop frameLoop_;
+    WindowManager& windowManager_;
+    FolderAccessStore& folderAccess_;
 };
 
 /// A real dock model on fake platform services (installed as the current platform), with docks on
@@ -96,7 +105,16 @@ public:
             return found != badges.end() ? std::optional(found->second) : std::nullopt;
         };
         model = std::make_unique<DockModel>(std::move(dependencies));
-        host = std::make_unique<TestDockHost>(*model, preferences, spaces, pointer, clock);
+        WindowControlServices windowServices;
+        windowServices.accessibility = desktop;
+        windowServices.windowServer = desktop;
+        windowServices.workspace = desktopWorkspace;
+        windowServices.logSubsystem = programSubsystem;
+        windowServices.clock = &clock;
+        windowServices.openURL = [this](const QString& url) { openedURLs.append(url); };
+        windowManager = std::make_unique<WindowManager>(std::move(windowServices));
+        host = std::make_unique<TestDockHost>(*model, preferences, spaces, pointer, clock, *windowManager,
+                                              folderAccess);
         model->onChange = [this] { reloadDocks(); };
     }
 
@@ -108,9 +126,11 @@ public:
     DockTestEnvironment(const DockTestEnvironment&) = delete;
     DockTestEnvironment& operator=(const DockTestEnvironment&) = delete;
 
-    /// Starts an application with an icon of its own; the docks reload.
-    pid_t launch(const QString& name) {
+    /// Starts an application with an icon of its own; the docks reload. A process id of 0 is
+    /// replaced by a fresh one.
+    pid_t launch(const QString& name, pid_t pid = 0) {
         RunningApplication application;
+        application.processIdentifier = pid;
         application.bundleURL = QStringLiteral("/Applications/%1.app").arg(name);
         application.bundleIdentifier = QStringLiteral("test.%1").arg(name);
         application.localizedName = name;
@@ -200,6 +220,14 @@ public:
     std::shared_ptr<FakeFullScreenSpaces> spaces = std::make_shared<FakeFullScreenSpaces>();
     std::shared_ptr<FakePanelWindows> panels = std::make_shared<FakePanelWindows>();
     FakeClock clock;
+    /// Other applications' windows; an application added here and launched under its process id
+    /// has them.
+    std::shared_ptr<SimulatedAccessibility> desktop = std::make_shared<SimulatedAccessibility>();
+    std::shared_ptr<SimulatedAccessibilityWorkspace> desktopWorkspace =
+        std::make_shared<SimulatedAccessibilityWorkspace>(*desktop);
+    QStringList openedURLs;
+    std::unique_ptr<WindowManager> windowManager;
+    FolderAccessStore folderAccess{defaults, nullptr};
     ScreenInfo screen = FakeScreens::screen(1, Rect(0, 0, 1280, 800));
     std::unique_ptr<DockModel> model;
     std::unique_ptr<TestDockHost> host;

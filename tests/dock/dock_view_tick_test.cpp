@@ -431,7 +431,7 @@ TEST_F(FrameLoop, OverlayTakesOverInAFullScreenSpaceAndComesInFromTheEdge) {
 TEST_F(FrameLoop, ResigningKeyEndsKeyboardMode) {
     DockWindowController& dock = openDock();
     DockPanel& panel = dock.panel();
-    panel.setKeyboardMode(true);
+    panel.beginKeyboardMode();
     dock.dockView().setKeyboardIndex(1);
     ASSERT_TRUE(panels->panel(*panel.windowHandle()).acceptsFocus);
 

@@ -20,4 +20,9 @@ void FakePanelWindows::setAcceptsFocus(QWindow& window, bool accepts) {
     panels_[&window].acceptsFocus = accepts;
 }
 
+void FakePanelWindows::focusWindow(std::optional<std::uint64_t> window) {
+    focusRequests.push_back(window);
+    active = window;
+}
+
 } // namespace pilvo

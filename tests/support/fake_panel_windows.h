@@ -27,6 +27,14 @@ public:
     void configureDockPanel(QWindow& window) override;
     void setInputRegion(QWindow& window, const QRegion& region) override;
     void setAcceptsFocus(QWindow& window, bool accepts) override;
+    std::optional<std::uint64_t> activeWindow() override { return active; }
+    /// Records the request and makes `window` the active one (none: no window).
+    void focusWindow(std::optional<std::uint64_t> window) override;
+
+    /// The window with the keyboard, as `activeWindow` answers it.
+    std::optional<std::uint64_t> active;
+    /// Every `focusWindow` request, in order.
+    std::vector<std::optional<std::uint64_t>> focusRequests;
 
 private:
     QHash<const QWindow*, Panel> panels_;

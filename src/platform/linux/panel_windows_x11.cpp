@@ -4,6 +4,7 @@
 #include "platform/linux/x11_extension.h"
 #include "platform/linux/x11_sync.h"
 #include "platform/linux/x11_toolkit.h"
+#include "platform/linux/x11_window_snapshot.h"
 
 #include <QEvent>
 #include <QVariant>
@@ -100,6 +101,33 @@ void PanelWindowsX11::setAcceptsFocus(QWindow& window, bool accepts) {
     if (connection_) {
         window.setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     }
+}
+
+std::optional<std::uint64_t> PanelWindowsX11::activeWindow() {
+    if (!connection_) {
+        return std::nullopt;
+    }
+    const xcb_window_t active = X11Root::activeWindow(*connection_);
+    return active != XCB_WINDOW_NONE ? std::optional<std::uint64_t>(active) : std::nullopt;
+}
+
+void PanelWindowsX11::focusWindow(std::optional<std::uint64_t> window) {
+    if (!connection_) {
+        return;
+    }
+    const auto target = static_cast<xcb_window_t>(window.value_or(XCB_WINDOW_NONE));
+    const bool mapped =
+        target != XCB_WINDOW_NONE &&
+        X11WindowSnapshot::read(*connection_, target, X11WindowSnapshot::mapping).viewable;
+    if (mapped) {
+        // As a pager asks: window managers let that take the focus from the dock's own window.
+        xcb_ewmh_request_change_active_window(connection_->ewmh(), 0, target, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                              XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    } else {
+        xcb_set_input_focus(connection_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection_->raw());
 }
 
 void PanelWindowsX11::configureDockWindow(xcb_window_t window) {

@@ -29,6 +29,11 @@ public:
     void setInputRegion(QWindow& window, const QRegion& region) override;
     /// Switches the toolkit's "does not accept focus" flag, which also sets the window's input hint.
     void setAcceptsFocus(QWindow& window, bool accepts) override;
+    /// _NET_ACTIVE_WINDOW of the root window.
+    std::optional<std::uint64_t> activeWindow() override;
+    /// Asks the window manager to activate a window that is still mapped; otherwise the keyboard
+    /// goes to the window under the pointer's root (no window).
+    void focusWindow(std::optional<std::uint64_t> window) override;
 
     /// The X side of `configureDockPanel` for a window that is not mapped: type, states, desktop.
     void configureDockWindow(xcb_window_t window);

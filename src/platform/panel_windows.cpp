@@ -1,0 +1,16 @@
+#include "platform/panel_windows.h"
+
+#include "core/logger.h"
+
+namespace pilvo {
+
+std::optional<std::uint64_t> PanelWindows::activeWindow() {
+    return std::nullopt;
+}
+
+void PanelWindows::focusWindow(std::optional<std::uint64_t>) {
+    Logger(programSubsystem, QStringLiteral("PanelWindows"))
+        .info(QStringLiteral("Handing the keyboard to another window is not supported here."));
+}
+
+} // namespace pilvo
