@@ -22,7 +22,9 @@ AppDelegate::AppDelegate()
                                           Platform::current().preferences, Platform::current().process)),
       windowAvoidance_(std::make_unique<DockWindowAvoidance>()),
       fullScreenState_(Platform::current().fullScreenSpaces, Clock::system()),
-      frameLoop_(Platform::current().pointer, Clock::system()) {
+      frameLoop_(Platform::current().pointer, Clock::system()),
+      // A menu that closes may let a dock hide again.
+      menuTracking_([this] { frameLoop_.wake(); }) {
     const UserDefaults& defaults = DockPreferences::shared().defaults();
     showsAllDisplays_ = defaults.boolValue(PreferenceKey::allDisplays);
     alwaysEmptyTrashIcon_ = defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
@@ -77,6 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     replaceSystemDock();
     rebuildDocks();
+    registerHotKey();
     startWindowScan();
 
     installTerminationSignals();
@@ -106,6 +109,22 @@ void AppDelegate::replaceSystemDock() {
     }
 }
 
+void AppDelegate::registerHotKey() {
+    const auto& service = Platform::current().hotKeys;
+    if (!service) {
+        return;
+    }
+    try {
+        hotKey_.emplace(*service, [weakSelf = QPointer(this)] {
+            if (weakSelf) {
+                weakSelf->focusDock();
+            }
+        });
+    } catch (const Error& error) {
+        logger_.error(QStringLiteral("Keyboard shortcut unavailable: %1").arg(error.message()));
+    }
+}
+
 void AppDelegate::installTerminationSignals() {
     try {
         signalSources_ = std::make_unique<TerminationSignals>([](int) { QCoreApplication::quit(); });
@@ -120,6 +139,9 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     windowAvoidance_->stop();
+    if (hotKey_) {
+        hotKey_->unregister();
+    }
     windowTimer_.stop();
     try {
         integration_.restore();

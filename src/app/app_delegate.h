@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dock_hot_key.h"
+#include "app/menu_tracking.h"
 #include "app/termination_signals.h"
 #include "core/error.h"
 #include "core/logger.h"
@@ -43,7 +45,7 @@ public:
     /// Other applications' minimised windows, as the last scan found them.
     const std::vector<DockWindow>& minimized() const override { return minimized_; }
 
-    bool isMenuTracking() const override { return isMenuTracking_; }
+    bool isMenuTracking() const override { return menuTracking_.isTracking(); }
     DockFullScreenState& fullScreenState() override { return fullScreenState_; }
     DockPreferences& preferences() override;
     DockFrameLoop& frameLoop() override { return frameLoop_; }
@@ -57,6 +59,10 @@ public:
     /// Closes every dock and builds a normal panel and a full-screen overlay for each screen that
     /// shows the dock ("allDisplays": every screen, else the first).
     void rebuildDocks();
+
+    /// Gives the keyboard to the dock under the pointer (the full-screen overlay when its screen
+    /// shows a full-screen space), else to the first dock, for keyboard navigation.
+    void focusDock();
 
     /// Two per screen, the normal panel first.
     const std::vector<std::unique_ptr<DockWindowController>>& docks() const { return docks_; }
@@ -74,6 +80,7 @@ private:
     void startWindowScan();
     void minimizedWindowsFound(std::vector<DockWindow> windows);
     void reloadDockViews();
+    void registerHotKey();
 
     Logger logger_;
     std::unique_ptr<DockModel> model_;
@@ -85,7 +92,8 @@ private:
     DockFrameLoop frameLoop_;
     // After the frame loop: docks leave it when they close.
     std::vector<std::unique_ptr<DockWindowController>> docks_;
-    bool isMenuTracking_ = false;
+    MenuTracking menuTracking_;
+    std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
     std::vector<NotificationCenter::Observation> observations_;
     std::unique_ptr<TerminationSignals> signalSources_;

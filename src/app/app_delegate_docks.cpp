@@ -41,6 +41,26 @@ void AppDelegate::rebuildDocks() {
     updateWindowAvoidance();
 }
 
+void AppDelegate::focusDock() {
+    if (docks_.empty()) {
+        return;
+    }
+    const auto& pointer = Platform::current().pointer;
+    const std::optional<Point> position = pointer ? pointer->position() : std::nullopt;
+    for (const auto& dock : docks_) {
+        DockView& view = dock->dockView();
+        const std::optional<ScreenInfo>& screen = view.screenInfo();
+        if (!screen || !position || !screen->frame.contains(*position)) {
+            continue;
+        }
+        if (view.isFullScreenOverlay() == fullScreenState_.contains(*screen)) {
+            view.beginKeyboardNavigation();
+            return;
+        }
+    }
+    docks_.front()->dockView().beginKeyboardNavigation();
+}
+
 void AppDelegate::reloadDockViews() {
     for (const auto& dock : docks_) {
         dock->dockView().reload();

@@ -6,6 +6,7 @@
 #include "platform/bookmarks.h"
 #include "platform/file_manager.h"
 #include "platform/full_screen_spaces.h"
+#include "platform/hot_key_service.h"
 #include "platform/panel_windows.h"
 #include "platform/pointer.h"
 #include "platform/preference_domain.h"
@@ -36,6 +37,8 @@ struct Platform {
     std::shared_ptr<AlertService> alerts;
     std::shared_ptr<ScriptRunner> scripts;
     std::shared_ptr<FileManager> files;
+    /// System-wide key chords; null offers none.
+    std::shared_ptr<HotKeyService> hotKeys;
 
     /// The installed platform; aborts when none was installed.
     static Platform& current();

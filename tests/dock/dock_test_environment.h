@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/logger.h"
 #include "dock/dock_frame_loop.h"
 #include "dock/dock_full_screen_state.h"
 #include "dock/dock_host.h"

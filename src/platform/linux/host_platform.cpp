@@ -4,6 +4,7 @@
 #include "platform/linux/badge_label_source_dbus.h"
 #include "platform/linux/bookmarks_linux.h"
 #include "platform/linux/full_screen_spaces_x11.h"
+#include "platform/linux/hot_key_service_x11.h"
 #include "platform/linux/panel_windows_x11.h"
 #include "platform/linux/pointer_x11.h"
 #include "platform/linux/preference_service_linux.h"
@@ -25,6 +26,7 @@ Platform makeHostPlatform() {
     platform.panelWindows = PanelWindowsX11::create();
     platform.badgeLabels = BadgeLabelSourceDBus::create();
     platform.bookmarks = std::make_shared<LinuxBookmarkService>();
+    platform.hotKeys = HotKeyServiceX11::create();
     return platform;
 }
 
