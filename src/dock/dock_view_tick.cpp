@@ -263,7 +263,8 @@ std::optional<double> DockView::magnificationCentre(const Frame& frame) const {
         return restingShelf.minX() + restingShelf.width() * *resizeSession_->magnificationPosition;
     }
     if (const std::optional<int> keyboardIndex = navigation_.index();
-        keyboardIndex && *keyboardIndex >= 0 && static_cast<std::size_t>(*keyboardIndex) < frame.resting.size()) {
+        keyboardIndex && *keyboardIndex >= 0 &&
+        static_cast<std::size_t>(*keyboardIndex) < frame.resting.size()) {
         return frame.resting[static_cast<std::size_t>(*keyboardIndex)].midX();
     }
     if (frame.zone) {
@@ -398,7 +399,8 @@ void DockView::updateInputRegion(const Frame& frame) {
             region.add(frame.shelf.offsetBy(0, -hiddenAmount_ * hideDistance()).intersection(bounds));
         }
         for (const DockTile& tile : tiles_) {
-            const Rect base = hiddenAmount_ < hoverThreshold ? DockPointerInput::clickFrame(tile) : tile.frame;
+            const Rect base =
+                hiddenAmount_ < hoverThreshold ? DockPointerInput::clickFrame(tile) : tile.frame;
             region.add(base.insetBy(-clickWidening, -clickHeightening).intersection(bounds));
         }
         // The bottom edge within reach of the shelf's ends brings a hidden dock back.

@@ -11,7 +11,8 @@ QString describe(const QString& stage, int status) {
         return QStringLiteral("Control–Option–D is already assigned to another application. Change that "
                               "application's shortcut, then relaunch Pilvo to enable keyboard access.");
     }
-    return QStringLiteral("Pilvo could not %1 (macOS error %2). You can still open Pilvo from its menu bar icon.")
+    return QStringLiteral(
+               "Pilvo could not %1 (macOS error %2). You can still open Pilvo from its menu bar icon.")
         .arg(stage)
         .arg(status);
 }
@@ -22,7 +23,8 @@ HotKeyError::HotKeyError(QString stage, int status)
     : Error(describe(stage, status)), stage_(std::move(stage)), status_(status) {}
 
 std::unique_ptr<HotKeyRegistration> HotKeyService::registerDockChord(std::function<void()>) {
-    Logger(programSubsystem, QStringLiteral("HotKey")).info(QStringLiteral("Key chords are not supported here."));
+    Logger(programSubsystem, QStringLiteral("HotKey"))
+        .info(QStringLiteral("Key chords are not supported here."));
     throw HotKeyError(HotKeyError::installStage, HotKeyError::unavailableStatus);
 }
 

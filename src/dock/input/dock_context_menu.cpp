@@ -23,7 +23,8 @@ QAction* minimizeAnchor(const QMenu& menu) {
     const QList<QAction*> actions = menu.actions();
     const auto found = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
         const QString& title = action->text();
-        return title == QLatin1String("Hide") || title == QLatin1String("Show") || title == QLatin1String("Quit");
+        return title == QLatin1String("Hide") || title == QLatin1String("Show") ||
+               title == QLatin1String("Quit");
     });
     return found == actions.end() ? nullptr : *found;
 }
@@ -101,7 +102,8 @@ void DockContextMenu::addWindows(QMenu& menu, const std::vector<DockWindow>& lis
     QAction* first = menu.actions().value(0);
     for (const DockWindow& window : list) {
         const QString title = (window.isMinimized ? minimizedMark : QString()) + plainTitle(window.title);
-        auto* action = new ActionMenuItem(title, QString(), [&windows, window] { windows.focus(window); }, &menu);
+        auto* action = new ActionMenuItem(
+            title, QString(), [&windows, window] { windows.focus(window); }, &menu);
         menu.insertAction(first, action);
     }
     menu.insertSeparator(first);

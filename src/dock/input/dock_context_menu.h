@@ -24,14 +24,16 @@ public:
     /// Trash's "Appearance" submenu; a running application's windows at the top (minimised ones
     /// marked) with "Minimize Window" above the model's first "Hide", "Show" or "Quit"; without
     /// window-control trust, "Enable Window Controls…" at the end of the model's "Options".
-    static void extend(QMenu& menu, const DockItem& item, WindowManager& windows, DockPreferences& preferences);
+    static void extend(QMenu& menu, const DockItem& item, WindowManager& windows,
+                       DockPreferences& preferences);
 
     /// `text` for a menu item's title, shown as it is: "&" marks no shortcut.
     static QString plainTitle(const QString& text);
 
     /// The mark in front of a minimised window's title.
     static inline const QString minimizedMark = QStringLiteral("\u25C7 ");
-    static inline const QString alwaysEmptyToolTip = QStringLiteral("Changes the icon only. Files remain in the Trash.");
+    static inline const QString alwaysEmptyToolTip =
+        QStringLiteral("Changes the icon only. Files remain in the Trash.");
 
 private:
     static void addTrashAppearance(QMenu& menu, DockPreferences& preferences);

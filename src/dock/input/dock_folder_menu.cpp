@@ -11,8 +11,8 @@ std::unique_ptr<QMenu> DockFolderMenu::make(const DockItem& folder, Actions acti
     auto* options = new QMenu(QStringLiteral("Options"), menu.get());
     options->addAction(new ActionMenuItem(QStringLiteral("Remember Folder Access…"), QString(),
                                           std::move(actions.rememberAccess), options));
-    options->addAction(
-        new ActionMenuItem(QStringLiteral("Remove from Dock"), QString(), std::move(actions.remove), options));
+    options->addAction(new ActionMenuItem(QStringLiteral("Remove from Dock"), QString(),
+                                          std::move(actions.remove), options));
     menu->addMenu(options);
     menu->addAction(new ActionMenuItem(QStringLiteral("Open “") + title + QStringLiteral("”"), QString(),
                                        std::move(actions.open), menu.get()));

@@ -71,8 +71,9 @@ std::optional<int> DockPointerInput::pressedIndex() const {
     if (!pressedKey_) {
         return std::nullopt;
     }
-    const auto found = std::find_if(tiles_.begin(), tiles_.end(),
-                                    [this](const DockTile& tile) { return tile.entry().key() == *pressedKey_; });
+    const auto found = std::find_if(tiles_.begin(), tiles_.end(), [this](const DockTile& tile) {
+        return tile.entry().key() == *pressedKey_;
+    });
     return found == tiles_.end() ? std::nullopt : std::optional(static_cast<int>(found - tiles_.begin()));
 }
 

@@ -33,7 +33,8 @@ struct KeySymbols {
 
     std::vector<xcb_keycode_t> keycodes(xcb_keysym_t keysym) const {
         std::vector<xcb_keycode_t> result;
-        X11Reply<xcb_keycode_t> codes(symbols != nullptr ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr);
+        X11Reply<xcb_keycode_t> codes(symbols != nullptr ? xcb_key_symbols_get_keycode(symbols, keysym)
+                                                         : nullptr);
         for (const xcb_keycode_t* code = codes.get(); code != nullptr && *code != XCB_NO_SYMBOL; ++code) {
             result.push_back(*code);
         }
@@ -96,9 +97,10 @@ public:
             if (std::find(grabbed_.begin(), grabbed_.end(), modifiers) != grabbed_.end()) {
                 continue;
             }
-            X11Reply<xcb_generic_error_t> error(xcb_request_check(
-                connection_->raw(), xcb_grab_key_checked(connection_->raw(), 1, connection_->root(), modifiers,
-                                                         keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+            X11Reply<xcb_generic_error_t> error(
+                xcb_request_check(connection_->raw(),
+                                  xcb_grab_key_checked(connection_->raw(), 1, connection_->root(), modifiers,
+                                                       keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
             if (error) {
                 fail(error->error_code);
             }
@@ -106,7 +108,8 @@ public:
         }
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_->raw()),
                                                       QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { readEvents(); });
         // Events read while waiting for the replies are already queued; the socket will not tell.
         QTimer::singleShot(0, notifier_.get(), [this] { readEvents(); });
     }

@@ -116,13 +116,13 @@ void PanelWindowsX11::focusWindow(std::optional<std::uint64_t> window) {
         return;
     }
     const auto target = static_cast<xcb_window_t>(window.value_or(XCB_WINDOW_NONE));
-    const bool mapped =
-        target != XCB_WINDOW_NONE &&
-        X11WindowSnapshot::read(*connection_, target, X11WindowSnapshot::mapping).viewable;
+    const bool mapped = target != XCB_WINDOW_NONE &&
+                        X11WindowSnapshot::read(*connection_, target, X11WindowSnapshot::mapping).viewable;
     if (mapped) {
         // As a pager asks: window managers let that take the focus from the dock's own window.
-        xcb_ewmh_request_change_active_window(connection_->ewmh(), 0, target, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                              XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        xcb_ewmh_request_change_active_window(connection_->ewmh(), 0, target,
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                              XCB_WINDOW_NONE);
     } else {
         xcb_set_input_focus(connection_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
                             XCB_CURRENT_TIME);
