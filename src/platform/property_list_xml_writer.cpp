@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QXmlStreamWriter>
+#include <bit>
+#include <cmath>
 
 namespace pilvo::PropertyList {
 
@@ -31,7 +33,11 @@ bool isXMLText(const QString& text) {
     return true;
 }
 
+// "nan" reads back as the one quiet NaN; other NaN bits cannot be written.
 QString realText(double number) {
+    if (std::isnan(number) && std::bit_cast<quint64>(number) != std::bit_cast<quint64>(qQNaN())) {
+        throw notWritableAsXML();
+    }
     return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 

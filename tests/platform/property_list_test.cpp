@@ -4,6 +4,7 @@
 #include "support/variant_description.h"
 
 #include <QDateTime>
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -92,6 +93,7 @@ std::vector<RoundTrip> binaryRoundTrips() {
         {"dates finer than milliseconds, beyond any calendar or not a number",
          QVariantList{exactDate(7.5e8 + 0.123456789), exactDate(1e300), exactDate(-0.0),
                       exactDate(std::numeric_limits<double>::quiet_NaN())}},
+        {"a not-a-number real with other bits", std::bit_cast<double>(quint64(0xFFF8'0000'0000'0001))},
         {"uids of every size",
          QVariantList{QVariant::fromValue(PropertyList::Uid{0}), QVariant::fromValue(PropertyList::Uid{300}),
                       QVariant::fromValue(PropertyList::Uid{0xFFFF'FFFF'FFFF'FFFF})}},
