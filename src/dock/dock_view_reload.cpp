@@ -123,6 +123,9 @@ void DockView::reload() {
 
 void DockView::retireRemovedTiles(const QSet<QString>& newKeys, bool animate) {
     const double now = host_.frameLoop().clock().uptime();
+    // Fades end in frames, and a view that draws none (an overlay outside a full-screen space) would
+    // keep every icon that ever left it.
+    std::erase_if(retiringIcons_, [now](const RetiringDockIcon& icon) { return icon.progress(now) >= 1; });
     for (const DockTile& tile : tiles_) {
         if (animate && !newKeys.contains(tile.entry().key())) {
             retiringIcons_.push_back(RetiringDockIcon{tile.entry().icon(), tile.frame, now, 1});

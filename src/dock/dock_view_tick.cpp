@@ -36,7 +36,6 @@ constexpr double openingDuration = 0.35;
 constexpr double closingDuration = 0.18;
 constexpr double fadeInDelay = 0.15;
 constexpr double fadeInDuration = 0.22;
-constexpr double fadeOutDuration = 0.1;
 constexpr double hoverThreshold = 0.3;
 constexpr double passThroughThreshold = 0.95;
 constexpr double hoverWidening = 4;
@@ -337,8 +336,7 @@ void DockView::fadeTiles(Frame& frame) {
         frame.changed = true;
     }
     std::erase_if(retiringIcons_, [&](RetiringDockIcon& icon) {
-        const double u =
-            frame.reduceMotion ? 1 : std::clamp((frame.now - icon.started) / fadeOutDuration, 0.0, 1.0);
+        const double u = frame.reduceMotion ? 1 : icon.progress(frame.now);
         icon.opacity = 1 - smoothstep(u);
         if (u < 1) {
             isAnimating_ = true;

@@ -68,6 +68,18 @@ TEST_F(Reconciliation, RemovedTileLeavesAFadingCopyOfItsIconWhereItWas) {
     EXPECT_TRUE(view.retiringIcons().empty());
 }
 
+TEST_F(Reconciliation, ViewThatDrawsNoFramesKeepsOnlyTheIconsStillFading) {
+    DockView& overlay = openDock(true).dockView();
+    ASSERT_FALSE(overlay.isInFullScreenSpace());
+    for (int round = 0; round < 5; ++round) {
+        const pid_t notes = launch(QStringLiteral("Notes"));
+        step(0.2);
+        workspace->terminate(notes);
+        step(0.2);
+    }
+    EXPECT_EQ(overlay.retiringIcons().size(), 1U) << "icons that left long ago pile up";
+}
+
 TEST_F(Reconciliation, TransitionClosesOnlyWhenTheListShrinks) {
     const pid_t mail = launch(QStringLiteral("Mail"));
     struct Case {
