@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "core/notification_center.h"
 #include "model/app_artwork.h"
 #include "model/dock_badge_settings.h"
@@ -65,6 +66,8 @@ public:
         ScriptRunner* scripts = nullptr;
         /// Copies and moves files dropped on folders; null cannot.
         FileManager* files = nullptr;
+        /// Dates the copy of a stored pin list that cannot be read.
+        const Clock* clock = &Clock::system();
     };
 
     /// The dependencies of the running program: the shared preferences and platform services.

@@ -4,13 +4,14 @@
 #include "model/pin_list.h"
 #include "model/system_dock_pins.h"
 #include "platform/file_system.h"
+#include "platform/unreadable_value.h"
 
 #include <QDir>
 
 namespace pilvo {
 
 // A stored list that decodes is kept as found (cleaned in memory only); anything else is replaced
-// by an import, which is stored at once.
+// by an import, which is stored at once, after a copy of what was stored.
 void DockModel::loadPins() {
     const std::optional<QByteArray> stored = dependencies_.defaults->dataValue(Pin::storageKey);
     std::optional<std::vector<Pin>> decoded = stored ? Pin::decode(*stored) : std::nullopt;
@@ -18,6 +19,7 @@ void DockModel::loadPins() {
         pins_ = sanitized(*decoded);
         return;
     }
+    keepUnreadableValue(*dependencies_.defaults, Pin::storageKey, dependencies_.clock->now());
     pins_ = systemPins();
     persist();
 }

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/property_list.h"
 #include "support/fake_appearance.h"
+#include "support/fake_clock.h"
 #include "support/fake_preference_service.h"
 #include "support/fake_process_info.h"
 #include "support/fake_workspace.h"
@@ -60,6 +61,7 @@ protected:
         dependencies.appearance = &appearance;
         dependencies.systemDockDomain = dockDomain;
         dependencies.folderAccess = &folders;
+        dependencies.clock = &clock;
         model = std::make_unique<DockModel>(std::move(dependencies));
         model->onChange = [this] { ++changes; };
     }
@@ -71,6 +73,14 @@ protected:
     std::optional<QByteArray> storedBytes() const { return defaults.dataValue(Pin::storageKey); }
     std::vector<Pin> stored() const {
         return Pin::decode(storedBytes().value_or("")).value_or(std::vector<Pin>{});
+    }
+    /// The copies of unreadable pin lists, by key.
+    QVariantMap keptCopies() {
+        QVariantMap copies = defaults.domain().values();
+        copies.removeIf([](const auto& entry) {
+            return !entry.key().startsWith(Pin::storageKey + QStringLiteral(".unreadable"));
+        });
+        return copies;
     }
 
     QTemporaryDir root;
@@ -87,6 +97,7 @@ protected:
     std::shared_ptr<RecordingBookmarks> bookmarks = std::make_shared<RecordingBookmarks>();
     FolderAccessStore folders{defaults, bookmarks};
     std::optional<QVariantMap> dockDomain;
+    FakeClock clock;
     std::unique_ptr<DockModel> model;
     int changes = 0;
 };
@@ -104,6 +115,7 @@ TEST_F(DockModelPins, FirstStartImportsTheLiveSystemDockAndStoresAtOnce) {
     EXPECT_EQ(titles(), (QStringList{"Finder", "Mail", "Notes", "Projects", "Trash"}));
     EXPECT_EQ(stored(), (std::vector<Pin>{{mail, Kind::application, std::nullopt},
                                           {projects, Kind::folder, std::nullopt}}));
+    EXPECT_TRUE(keptCopies().isEmpty()) << "nothing was stored to keep";
 }
 
 TEST_F(DockModelPins, ImportFallsBackWhenNothingIsFound) {
@@ -142,8 +154,10 @@ TEST_P(PinLoading, StoredListIsLoadedOrReplacedByAnImport) {
     EXPECT_EQ(titles(), row.expectedTitles);
     if (row.reimported) {
         EXPECT_EQ(stored(), (std::vector<Pin>{{maps, Kind::application, std::nullopt}}));
+        EXPECT_EQ(keptCopies(), (QVariantMap{{Pin::storageKey + ".unreadable-20260101T120000Z", bytes}}));
     } else {
         EXPECT_EQ(storedBytes(), bytes) << "a loaded list is not written back";
+        EXPECT_TRUE(keptCopies().isEmpty());
     }
 }
 
@@ -169,6 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         LoadCase{"bytes_that_are_no_list_are_replaced_by_an_import", "{", {"Finder", "Maps", "Trash"}, true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(DockModelPins, UnreadableListsOfEveryStartAreKeptWithoutOverwritingAnEarlierCopy) {
+    dockDomain = dockWith({maps}, {});
+    const QString earlier = Pin::storageKey + ".unreadable-20260101T120000Z";
+    defaults.setValue(earlier, QByteArray("kept before"));
+    defaults.setValue(Pin::storageKey, QStringLiteral("text where data belongs"));
+    makeModel();
+    defaults.setValue(Pin::storageKey, QByteArray("[{\"kind\":\"volume\"}]"));
+    makeModel();
+
+    EXPECT_EQ(keptCopies(), (QVariantMap{{earlier, QByteArray("kept before")},
+                                         {earlier + "-2", QStringLiteral("text where data belongs")},
+                                         {earlier + "-3", QByteArray("[{\"kind\":\"volume\"}]")}}));
+    EXPECT_EQ(stored(), (std::vector<Pin>{{maps, Kind::application, std::nullopt}}));
+}
 
 TEST_F(DockModelPins, PinningRefusesFinderTheTrashTheProgramAndOtherURLs) {
     store({});
@@ -347,7 +376,8 @@ TEST_F(DockModelPins, TwoPinsThatComeToNameOneTargetGiveOneItem) {
     ASSERT_TRUE(QFile::link(projects, photos));
     workspace.post(Workspace::didMount);
 
-    EXPECT_EQ(titles(), (QStringList{"Finder", "Projects", "Trash"})) << "ids stay unique; the first pin wins";
+    EXPECT_EQ(titles(), (QStringList{"Finder", "Projects", "Trash"}))
+        << "ids stay unique; the first pin wins";
 }
 
 } // namespace
