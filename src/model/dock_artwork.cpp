@@ -105,6 +105,15 @@ ImageRef normalize(const QImage& image) {
     return makeImageRef(std::move(result));
 }
 
+void retain(const QSet<QString>& keys) {
+    cache().removeIf([&keys](const auto& entry) { return !keys.contains(entry.key()); });
+}
+
+QSet<QString> cachedKeys() {
+    const QList<QString> keys = cache().keys();
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
 ImageRef image(const ImageRef& source, const QString& key) {
     if (!source) {
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/image.h"
 
+#include <QSet>
 #include <QString>
 
 namespace pilvo::DockArtwork {
@@ -25,6 +26,13 @@ inline constexpr int cropMargin = 4;
 /// be normalised (empty, infinite, nothing visible) is returned, and cached, as it is. Main thread
 /// only.
 ImageRef image(const ImageRef& image, const QString& key);
+
+/// Forgets the cached results of every key not in `keys`; the dock model calls it with the ids of
+/// its items, so the cache holds no more than the dock shows.
+void retain(const QSet<QString>& keys);
+
+/// The keys that hold a cached result.
+QSet<QString> cachedKeys();
 
 /// The normalisation itself, uncached; none when the image cannot be normalised.
 ImageRef normalize(const QImage& image);

@@ -1,6 +1,7 @@
 #include "model/dock_model.h"
 
 #include "core/main_thread.h"
+#include "model/dock_artwork.h"
 #include "model/dock_badge.h"
 #include "model/dock_preferences.h"
 #include "model/folder_access_store.h"
@@ -129,6 +130,25 @@ void DockModel::clearPathCaches() {
     titleCache_.clear();
 }
 
+// An item that left (an application that quit) is read afresh should it come back.
+void DockModel::retainItemCaches(const QSet<QString>& ids) {
+    const auto unshown = [&ids](const auto& entry) { return !ids.contains(entry.key()); };
+    iconCache_.removeIf(unshown);
+    bundleIDCache_.removeIf(unshown);
+    titleCache_.removeIf(unshown);
+    bundleIDsRead_.intersect(ids);
+    pathIDCache_.removeIf([&ids](const auto& entry) { return !ids.contains(entry.value()); });
+}
+
+QSet<QString> DockModel::cachedItemIDs() const {
+    QSet<QString> cached = bundleIDsRead_;
+    for (const QString& id :
+         iconCache_.keys() + bundleIDCache_.keys() + titleCache_.keys() + pathIDCache_.values()) {
+        cached.insert(id);
+    }
+    return cached;
+}
+
 void DockModel::refresh() {
     badgePermissions_ = dependencies_.badgeSettingsProvider ? dependencies_.badgeSettingsProvider()
                                                             : DockBadgeSettings::Permissions{};
@@ -139,6 +159,8 @@ void DockModel::refresh() {
         ids.insert(item.id);
     }
     appArtwork_.retain(ids);
+    DockArtwork::retain(ids);
+    retainItemCaches(ids);
     std::vector<ItemState> state = snapshot(items);
     items_ = std::move(items);
     if (state != lastState_) {
@@ -367,7 +389,7 @@ DockItem DockModel::makeTrashItem() {
 ImageRef DockModel::trashImage(bool fullLook, bool dark) {
     const QString name = fullLook ? QStringLiteral("FullTrashIcon") : QStringLiteral("TrashIcon");
     const QString key = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-    if (const auto cached = iconCache_.constFind(key); cached != iconCache_.constEnd()) {
+    if (const auto cached = trashIcons_.constFind(key); cached != trashIcons_.constEnd()) {
         return *cached;
     }
     ImageRef image;
@@ -386,7 +408,7 @@ ImageRef DockModel::trashImage(bool fullLook, bool dark) {
         image = dependencies_.workspace->iconForFile(
             QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash")), plainIconPixels);
     }
-    iconCache_.insert(key, image);
+    trashIcons_.insert(key, image);
     return image;
 }
 

@@ -101,6 +101,10 @@ public:
     /// Replaces the pins with a fresh import of the system Dock's items.
     void restoreSystemPins();
 
+    /// The item ids that the per-item caches (icons, titles, bundle identifiers, resolved paths)
+    /// hold something for; after each refresh, no more than `items()` shows.
+    QSet<QString> cachedItemIDs() const;
+
     /// Opens a folder, file or the Trash; brings a running application forward with all its
     /// windows (unhiding it first) and asks the workspace to open it, which launches it when it
     /// does not run. Failures are shown in an alert.
@@ -155,6 +159,7 @@ private:
     DockItem makeTrashItem();
     ImageRef trashImage(bool fullLook, bool dark);
     void clearPathCaches();
+    void retainItemCaches(const QSet<QString>& ids);
 
     void transferFiles(const std::vector<QUrl>& urls, const QString& folder, bool copying);
     void transferFile(const QString& source, const QString& folder, bool copying);
@@ -185,6 +190,7 @@ private:
     std::vector<DockItem> items_;
     std::vector<Pin> pins_;
     QHash<QString, ImageRef> iconCache_;
+    QHash<QString, ImageRef> trashIcons_;
     QHash<QString, QString> pathIDCache_;
     QHash<QString, QString> bundleIDCache_;
     QSet<QString> bundleIDsRead_;

@@ -114,6 +114,7 @@ void DockModel::remove(const DockItem& item) {
 void DockModel::restoreSystemPins() {
     pins_ = systemPins();
     iconCache_.clear();
+    trashIcons_.clear();
     clearPathCaches();
     persist();
     refresh();

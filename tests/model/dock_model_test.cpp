@@ -1,3 +1,4 @@
+#include "model/dock_artwork.h"
 #include "model/dock_model.h"
 #include "model/dock_model_items.h"
 #include "model/dock_preferences.h"
@@ -120,6 +121,31 @@ TEST_F(DockModelTest, ChangeCallbackFiresOnlyForAVisibleChange) {
     EXPECT_EQ(changes, 2);
     workspace.launch(application(QStringLiteral("Notes")));
     EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DockModelTest, ApplicationsThatQuitLeaveNothingInTheItemCachesOrTheArtworkCache) {
+    QImage pixels(16, 16, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::red);
+    workspace.launch(application(QStringLiteral("Notes")));
+    makeModel();
+    QStringList quit;
+    for (int round = 0; round < 3; ++round) {
+        RunningApplication app = application(QStringLiteral("App %1").arg(round));
+        app.icon = makeImageRef(pixels);
+        const pid_t pid = workspace.launch(app);
+        for (const DockItem& item : model->items()) {
+            DockArtwork::image(item.icon, item.id); // as the dock draws it
+        }
+        workspace.terminate(pid);
+        quit << *app.bundleURL;
+    }
+
+    QSet<QString> shown;
+    for (const DockItem& item : model->items()) {
+        shown.insert(item.id);
+    }
+    EXPECT_EQ(model->cachedItemIDs() - shown, QSet<QString>());
+    EXPECT_EQ(DockArtwork::cachedKeys() & QSet<QString>(quit.begin(), quit.end()), QSet<QString>());
 }
 
 TEST_F(DockModelTest, TitlesLoseAnAppExtensionInAnyLetterCase) {
