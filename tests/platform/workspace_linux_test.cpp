@@ -133,6 +133,28 @@ TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
     EXPECT_EQ(launched.count(child->pid()), 1u) << "one launch, however often it was scanned";
 }
 
+TEST_F(WorkspaceLinuxTest, IconFileOfAnApplicationThatEndedIsNotKeptLoaded) {
+    const QString path = bundle(QStringLiteral("Maps.app"), QStringLiteral("com.example.maps"),
+                                {{QStringLiteral("CFBundleIconFile"), QStringLiteral("maps.png")}});
+    writeTestIcon(path, QStringLiteral("maps.png"), Qt::green, 256);
+    LinuxWorkspace workspace(options());
+    const Recorder terminated(workspace, Workspace::didTerminateApplication);
+    const ImageRef plainIcon = workspace.iconForFile(path, 32);
+
+    const auto child = start(path);
+    workspace.rescan();
+    std::weak_ptr<const QImage> picture;
+    if (const auto application = applicationOf(workspace, child->pid())) {
+        picture = application->icon;
+    }
+    ASSERT_FALSE(picture.expired());
+    child->kill();
+    ASSERT_TRUE(waitUntil([&] { return terminated.has(child->pid()); }));
+
+    EXPECT_TRUE(picture.expired()) << "the bundle's picture stays in memory";
+    EXPECT_EQ(workspace.iconForFile(path, 32), plainIcon) << "the file icon keeps its handle";
+}
+
 TEST_F(WorkspaceLinuxTest, PolicyComesFromInfoPlistAndOrderFromLaunch) {
     const struct {
         const char* name;

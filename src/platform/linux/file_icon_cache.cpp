@@ -86,22 +86,22 @@ ImageRef FileIconCache::icon(const QString& filePath, int pixelSize) {
 FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        return {Kind::missing, nullptr};
+        return {Kind::missing, std::nullopt, std::nullopt};
     }
     if (!info.isDir()) {
-        return {Kind::file, nullptr};
+        return {Kind::file, std::nullopt, std::nullopt};
     }
     if (path == QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash"))) {
         return {QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ? Kind::emptyTrash
                                                                                            : Kind::fullTrash,
-                nullptr};
+                std::nullopt, std::nullopt};
     }
     if (info.suffix().compare(bundleSuffix, Qt::CaseInsensitive) != 0) {
-        return {Kind::folder, nullptr};
+        return {Kind::folder, std::nullopt, std::nullopt};
     }
     const auto& bundle = bundles_.bundle(path);
     const auto iconPath = bundle ? bundle->iconPath() : std::nullopt;
-    return {Kind::bundle, iconPath ? images_.image(*iconPath) : nullptr};
+    return {Kind::bundle, iconPath, iconPath ? FileStamp::of(*iconPath) : std::nullopt};
 }
 
 std::optional<QString> FileIconCache::themeIconName(Kind kind) {
@@ -118,8 +118,8 @@ std::optional<QString> FileIconCache::themeIconName(Kind kind) {
 }
 
 QImage FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
-    if (source.bundleIcon) {
-        return fitted(*source.bundleIcon, pixelSize);
+    if (const ImageRef bundleIcon = source.bundleIcon ? images_.image(*source.bundleIcon) : nullptr) {
+        return fitted(*bundleIcon, pixelSize);
     }
     const QIcon icon = themeIcon(path, themeIconName(source.kind));
     return fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize);

@@ -2,6 +2,7 @@
 
 #include "platform/image.h"
 #include "platform/linux/bundle_cache.h"
+#include "platform/linux/file_stamp.h"
 #include "platform/linux/image_file_cache.h"
 
 #include <map>
@@ -22,9 +23,12 @@ public:
 private:
     enum class Kind { missing, file, folder, emptyTrash, fullTrash, bundle };
 
+    /// A bundle's icon file is known by its path and stamp, not by its picture, so that the icon of
+    /// a bundle that no longer runs does not keep the picture loaded.
     struct Source {
         Kind kind = Kind::missing;
-        ImageRef bundleIcon;
+        std::optional<QString> bundleIcon;
+        std::optional<FileStamp> bundleIconStamp;
 
         friend bool operator==(const Source&, const Source&) = default;
     };
@@ -37,7 +41,7 @@ private:
     Source sourceOf(const QString& path);
     /// The theme icon that stands for a kind, where the file's own type does not choose it.
     static std::optional<QString> themeIconName(Kind kind);
-    static QImage render(const QString& path, const Source& source, int pixelSize);
+    QImage render(const QString& path, const Source& source, int pixelSize);
 
     BundleCache& bundles_;
     ImageFileCache& images_;

@@ -37,4 +37,8 @@ ImageRef ImageFileCache::image(const QString& path) {
     return image;
 }
 
+void ImageFileCache::retain(const QSet<QString>& paths) {
+    entries_.removeIf([&paths](const auto& entry) { return !paths.contains(entry.key()); });
+}
+
 } // namespace pilvo

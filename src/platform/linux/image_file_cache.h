@@ -4,6 +4,7 @@
 #include "platform/linux/file_stamp.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace pilvo {
 
@@ -12,6 +13,9 @@ class ImageFileCache {
 public:
     /// The picture in the file at `path`; null when there is none or it is no image.
     ImageRef image(const QString& path);
+
+    /// Forgets the images of every file not in `paths`.
+    void retain(const QSet<QString>& paths);
 
 private:
     struct Entry {

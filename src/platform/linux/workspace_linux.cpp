@@ -238,6 +238,14 @@ void LinuxWorkspace::forget(pid_t pid) {
         active_.reset();
     }
     hidden_.erase(pid);
+    // Icon files are large; only those of the running applications stay loaded.
+    QSet<QString> iconPaths;
+    for (const Tracked& tracked : tracked_) {
+        if (const auto path = tracked.bundle.iconPath()) {
+            iconPaths.insert(*path);
+        }
+    }
+    images_.retain(iconPaths);
 }
 
 LinuxWorkspace::Tracked* LinuxWorkspace::find(pid_t pid) {
