@@ -67,6 +67,15 @@ void AccessibilityObserverRegistry::remove(std::uint64_t id) {
     entries_.erase(id);
 }
 
+std::size_t AccessibilityObserverRegistry::registrationCount() {
+    const std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& [id, entry] : entries_) {
+        count += entry.registrations.size();
+    }
+    return count;
+}
+
 // Callbacks are copied out under the lock and run outside it: an observer dropped on another
 // thread meanwhile leaves the running closure intact.
 void AccessibilityObserverRegistry::deliver(const AccessibilityElement& element,
@@ -81,6 +90,13 @@ void AccessibilityObserverRegistry::deliver(const AccessibilityElement& element,
                                             });
             if (entry.pid == element.pid && wanted) {
                 callbacks.push_back(entry.callback);
+            }
+        }
+        if (notification == AccessibilityName::elementDestroyed) {
+            for (auto& [id, entry] : entries_) {
+                std::erase_if(entry.registrations, [&](const Registration& registration) {
+                    return registration.element == element;
+                });
             }
         }
     }

@@ -26,8 +26,13 @@ public:
 
     std::unique_ptr<AccessibilityObserver> create(pid_t pid, AccessibilityObserver::Callback callback);
 
-    /// Runs the callback of every observer that registered `notification` for `element`.
+    /// Runs the callback of every observer that registered `notification` for `element`. After
+    /// `elementDestroyed`, no registration for the element is left: window ids are many over a
+    /// session and may be given to new windows.
     void deliver(const AccessibilityElement& element, const QString& notification);
+
+    /// How many notifications of elements all observers hold together.
+    std::size_t registrationCount();
 
 private:
     friend class RegisteredObserver;
