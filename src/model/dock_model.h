@@ -118,8 +118,6 @@ public:
     /// the item's title. Its items keep working only while the model exists.
     std::unique_ptr<QMenu> contextMenu(const DockItem& item);
 
-    static inline const QString emptyTrashScript =
-        QStringLiteral("tell application \"Finder\" to empty trash");
     static inline const QString finderURL = QStringLiteral("/System/Library/CoreServices/Finder.app");
     static inline const QString finderID = PinList::finderID;
     static inline const QString trashID = PinList::trashID;

@@ -157,7 +157,7 @@ void DockModel::emptyTrash() {
         finished(ScriptFailure{});
         return;
     }
-    dependencies_.scripts->run(emptyTrashScript, finished);
+    dependencies_.scripts->run(ScriptRunner::emptyTrashScript, finished);
 }
 
 void DockModel::toggleHidden(pid_t processIdentifier) {

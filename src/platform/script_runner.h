@@ -21,6 +21,10 @@ public:
     /// Runs `source` off the main thread; `completion` is called on the main thread with none
     /// when the script succeeded.
     virtual void run(const QString& source, Completion completion) = 0;
+
+    /// The script that empties the Trash on every connected volume.
+    static inline const QString emptyTrashScript =
+        QStringLiteral("tell application \"Finder\" to empty trash");
 };
 
 } // namespace pilvo

@@ -371,5 +371,25 @@ TEST_F(WorkspaceLinuxTest, MountAndUnmountArePosted) {
     EXPECT_TRUE(waitUntil([&] { return unmounted.count() == 1; }));
 }
 
+TEST_F(WorkspaceLinuxTest, RecycleMovesWhatItCanAndReportsTheRestLater) {
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(folder_.path()));
+    const QString kept = folder_.filePath(QStringLiteral("a.txt"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LinuxWorkspace workspace(options());
+    std::optional<std::optional<Error>> result;
+    workspace.recycle({folder_.filePath(QStringLiteral("missing.txt")), kept},
+                      [&](std::optional<Error> error) { result = std::move(error); });
+    EXPECT_FALSE(result) << "the completion comes later";
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    qputenv("HOME", savedHome);
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->message(), Error::posix(ENOENT, QStringLiteral("missing.txt")).message());
+    EXPECT_TRUE(QFileInfo::exists(folder_.filePath(QStringLiteral(".Trash/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+}
+
 } // namespace
 } // namespace pilvo

@@ -1,8 +1,10 @@
 #include "platform/linux/host_platform.h"
 
+#include "platform/linux/alerts_qt.h"
 #include "platform/linux/appearance_linux.h"
 #include "platform/linux/badge_label_source_dbus.h"
 #include "platform/linux/bookmarks_linux.h"
+#include "platform/linux/file_manager_linux.h"
 #include "platform/linux/full_screen_spaces_x11.h"
 #include "platform/linux/hot_key_service_x11.h"
 #include "platform/linux/panel_windows_x11.h"
@@ -10,6 +12,7 @@
 #include "platform/linux/preference_service_linux.h"
 #include "platform/linux/process_info_linux.h"
 #include "platform/linux/screens_x11.h"
+#include "platform/linux/script_runner_linux.h"
 #include "platform/linux/workspace_linux.h"
 
 namespace pilvo {
@@ -27,6 +30,9 @@ Platform makeHostPlatform() {
     platform.badgeLabels = BadgeLabelSourceDBus::create();
     platform.bookmarks = std::make_shared<LinuxBookmarkService>();
     platform.hotKeys = HotKeyServiceX11::create();
+    platform.alerts = std::make_shared<AlertsQt>();
+    platform.scripts = std::make_shared<LinuxScriptRunner>();
+    platform.files = std::make_shared<LinuxFileManager>();
     return platform;
 }
 

@@ -65,6 +65,22 @@ MountTable MountTable::parse(std::string_view mountInfo) {
     return table;
 }
 
+QStringList MountTable::mountPoints() const {
+    QStringList points;
+    for (const auto& mount : mounts_) {
+        points.append(mount.second);
+    }
+    return points;
+}
+
+MountTable MountTable::current() {
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return parse(file.readAll().toStdString());
+}
+
 QStringList MountTable::mountPointsMissingFrom(const MountTable& other) const {
     QStringList missing;
     for (const auto& mount : mounts_) {

@@ -16,6 +16,12 @@ public:
     /// The mount points of the mounts in this table that `other` lacks, in mount id order.
     QStringList mountPointsMissingFrom(const MountTable& other) const;
 
+    /// Every mount point, in mount id order.
+    QStringList mountPoints() const;
+
+    /// The mounts of this process now; empty when the table cannot be read.
+    static MountTable current();
+
 private:
     std::set<std::pair<int, QString>> mounts_;
 };

@@ -1,9 +1,11 @@
 #include "platform/linux/workspace_linux.h"
 
 #include "core/logger.h"
+#include "core/main_thread.h"
 #include "platform/file_system.h"
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/program_instances.h"
+#include "platform/linux/trash_mover.h"
 #include "platform/user_defaults.h"
 
 #include <QDir>
@@ -110,6 +112,26 @@ std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleId
 
 ImageRef LinuxWorkspace::iconForFile(const QString& path, int pixelSize) {
     return fileIcons_.icon(path, pixelSize);
+}
+
+void LinuxWorkspace::recycle(const QStringList& paths, Completion completion) {
+    QStringList failures;
+    for (const QString& path : paths) {
+        try {
+            TrashMover::moveToTrash(path);
+        } catch (const Error& error) {
+            failures.append(error.message());
+        }
+    }
+    std::optional<Error> error;
+    if (!failures.isEmpty()) {
+        error = Error(failures.join(QLatin1Char('\n')));
+    }
+    dispatchToMain([completion = std::move(completion), error = std::move(error)] {
+        if (completion) {
+            completion(error);
+        }
+    });
 }
 
 void LinuxWorkspace::activate(pid_t pid) {

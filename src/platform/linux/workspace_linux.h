@@ -49,6 +49,8 @@ public:
     NotificationCenter& notificationCenter() override { return center_; }
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
     ImageRef iconForFile(const QString& path, int pixelSize) override;
+    /// Renames each file into the Trash of its file system; the error lists those that failed.
+    void recycle(const QStringList& paths, Completion completion) override;
 
     /// Makes the running application `pid` the active one and posts didActivate; nothing for a
     /// process that is no running application.
