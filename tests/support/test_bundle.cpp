@@ -41,14 +41,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-QString makeTestBundle(const QString& folder, const QString& name, const QVariantMap& info) {
+QString makeTestBundle(const QString& folder, const QString& name, const QVariantMap& info,
+                       const QString& program) {
     const QString bundle = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS")));
     EXPECT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents/Resources")));
     writeFile(bundle + QStringLiteral("/Contents/Info.plist"), infoPlist(info));
     if (info.contains(executableKey)) {
         const QString executable = testBundleExecutable(bundle, info);
-        EXPECT_TRUE(QFile::copy(testBundleProgram, executable));
+        EXPECT_TRUE(QFile::copy(program, executable));
         EXPECT_TRUE(
             QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }

@@ -11,8 +11,9 @@ inline const QString testBundleProgram = QStringLiteral("/bin/sleep");
 
 /// Makes the application bundle `name` (a "*.app" folder) in `folder`: Contents/Info.plist with
 /// `info` (texts, Booleans and integers) and, when `info` names a CFBundleExecutable, that
-/// executable in Contents/MacOS as a copy of `testBundleProgram`. Returns the bundle's path.
-QString makeTestBundle(const QString& folder, const QString& name, const QVariantMap& info);
+/// executable in Contents/MacOS as a copy of `program`. Returns the bundle's path.
+QString makeTestBundle(const QString& folder, const QString& name, const QVariantMap& info,
+                       const QString& program = testBundleProgram);
 
 /// Writes a square PNG of one `color` into the bundle's Contents/Resources as `fileName`.
 void writeTestIcon(const QString& bundle, const QString& fileName, QColor color, int pixelSize = 64);

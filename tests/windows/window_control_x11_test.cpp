@@ -1,6 +1,7 @@
 #include "client_workspace.h"
 #include "platform/linux/accessibility_x11.h"
-#include "test_window_client.h"
+#include "support/event_wait.h"
+#include "support/test_window_client.h"
 #include "windows/dock_window_avoidance.h"
 #include "windows/window_manager.h"
 
@@ -49,7 +50,7 @@ protected:
     }
 
     bool isClearOfTheBand(const TestWindowClient& client) {
-        return runEventsUntil(
+        return waitUntil(
             [&] {
                 const auto frame = frameOf(client);
                 return frame && frame->maxY() <= 1000.5;
@@ -96,7 +97,7 @@ TEST_F(WindowControlX11Test, MinimisedWindowAppearsInTheScanAndFocusRestoresIt) 
 
     std::optional<std::vector<DockWindow>> minimized;
     manager.scan([&](std::vector<DockWindow> windows) { minimized = std::move(windows); });
-    ASSERT_TRUE(runEventsUntil([&] { return minimized.has_value(); }, eventTimeout));
+    ASSERT_TRUE(waitUntil([&] { return minimized.has_value(); }, eventTimeout));
     ASSERT_EQ(minimized->size(), 1u);
     const DockWindow window = minimized->front();
     EXPECT_EQ(window.id, QString("%1:%2").arg(client->pid()).arg(client->window()));

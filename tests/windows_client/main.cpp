@@ -2,7 +2,7 @@
 // commands on standard input and reporting what happens to it on standard output, one line each.
 //
 // Usage: pilvo_windows_client X Y WIDTH HEIGHT [TITLE]
-// Commands: "minimize", "nudge" (move by one pixel, alternately right and left), "stubborn"
+// Commands: "minimize", "fullscreen", "nudge" (move by one pixel, alternately right and left), "stubborn"
 // (move back whenever someone else moves the window), "quit".
 // Reports: "window ID", "home X Y" (the first position after mapping), "external X Y" (someone
 // else moved the window), "nudged X Y", "mapped", "unmapped".
@@ -151,6 +151,21 @@ private:
         xcb_flush(connection_);
     }
 
+    void fullScreen() {
+        constexpr uint32_t addState = 1;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window_;
+        message.type = atom(connection_, "_NET_WM_STATE");
+        message.data.data32[0] = addState;
+        message.data.data32[1] = atom(connection_, "_NET_WM_STATE_FULLSCREEN");
+        xcb_send_event(connection_, 0, screen_->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
     void nudge() {
         const int step = nudgeRight_ ? 1 : -1;
         nudgeRight_ = !nudgeRight_;
@@ -168,6 +183,8 @@ private:
         const std::string text(line, std::strcspn(line, "\n"));
         if (text == "minimize") {
             minimize();
+        } else if (text == "fullscreen") {
+            fullScreen();
         } else if (text == "nudge") {
             nudge();
         } else if (text == "stubborn") {

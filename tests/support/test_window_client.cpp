@@ -1,37 +1,23 @@
-#include "test_window_client.h"
+#include "support/test_window_client.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "support/event_wait.h"
 
 namespace pilvo {
 
 namespace {
 
-constexpr std::chrono::milliseconds eventSlice{10};
 constexpr std::chrono::seconds startTimeout{10};
 
 } // namespace
 
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(eventSlice, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+QString testWindowClientProgram() {
+    return QStringLiteral(PILVO_WINDOWS_CLIENT);
 }
 
-TestWindowClient::TestWindowClient(const Rect& geometry, const QString& title) {
+TestWindowClient::TestWindowClient(const Rect& geometry, const QString& title, const QString& program) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(PILVO_WINDOWS_CLIENT),
-                   {QString::number(geometry.minX()), QString::number(geometry.minY()),
-                    QString::number(geometry.width()), QString::number(geometry.height()), title});
+    process_.start(program, {QString::number(geometry.minX()), QString::number(geometry.minY()),
+                             QString::number(geometry.width()), QString::number(geometry.height()), title});
     process_.waitForStarted();
     if (const auto line = waitFor(QStringLiteral("window "), startTimeout)) {
         window_ = line->section(QLatin1Char(' '), 1, 1).toUInt();
@@ -53,7 +39,7 @@ void TestWindowClient::send(const QByteArray& command) {
 
 std::optional<QString> TestWindowClient::waitFor(const QString& prefix, std::chrono::milliseconds timeout) {
     std::optional<QString> found;
-    runEventsUntil(
+    (void)waitUntil(
         [&] {
             while (process_.canReadLine()) {
                 lines_.append(QString::fromUtf8(process_.readLine()).trimmed());

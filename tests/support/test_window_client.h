@@ -7,21 +7,22 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <sys/types.h>
 
 namespace pilvo {
 
-/// Runs the main thread's event loop until `done` holds or `timeout` passes; answers `done()`.
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+/// The small X client's executable.
+QString testWindowClientProgram();
 
-/// One window of the test X client, started at a client-area geometry. Its reports arrive while
-/// the event loop runs.
+/// One window of the small X client of the tests (tests/windows_client), started at a
+/// client-area geometry. Its reports arrive while the event loop runs.
 class TestWindowClient {
 public:
+    /// `program` is the client or a copy of it (in an application bundle, say).
     explicit TestWindowClient(const Rect& geometry,
-                              const QString& title = QStringLiteral("Pilvo test window"));
+                              const QString& title = QStringLiteral("Pilvo test window"),
+                              const QString& program = testWindowClientProgram());
     ~TestWindowClient();
     TestWindowClient(const TestWindowClient&) = delete;
     TestWindowClient& operator=(const TestWindowClient&) = delete;
