@@ -10,10 +10,13 @@
 namespace pilvo {
 
 // Staying on top is set at construction: setting it later makes the toolkit replace the native
-// window, which drops the dock-panel properties the platform put on it.
-DockPanel::DockPanel()
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint) {
+// window, which drops the dock-panel properties the platform put on it. Window managers stack a
+// focused full-screen window above every window they manage, docks included, so the overlay
+// shown over full-screen spaces is one they do not manage.
+DockPanel::DockPanel(bool fullScreenOverlay)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
+                           Qt::WindowStaysOnTopHint |
+                           (fullScreenOverlay ? Qt::BypassWindowManagerHint : Qt::WindowType(0))) {
     setWindowTitle(QStringLiteral("Pilvo"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

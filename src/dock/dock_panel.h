@@ -14,7 +14,9 @@ class PanelWindows;
 /// the program.
 class DockPanel : public QWidget {
 public:
-    DockPanel();
+    /// The overlay for full-screen spaces bypasses the window manager, so that it can be raised
+    /// over a full-screen window.
+    explicit DockPanel(bool fullScreenOverlay = false);
 
     /// The view shown in the panel, filling it; owned by the panel.
     void setContent(DockView* view);

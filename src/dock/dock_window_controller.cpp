@@ -9,7 +9,7 @@
 namespace pilvo {
 
 DockWindowController::DockWindowController(const ScreenInfo& screen, DockHost& host, bool fullScreenOverlay)
-    : displayID_(screen.displayID), panel_(std::make_unique<DockPanel>()) {
+    : displayID_(screen.displayID), panel_(std::make_unique<DockPanel>(fullScreenOverlay)) {
     const Rect& frame = screen.frame;
     // Global coordinates are y down: the panel's top lies one panel height above the screen's bottom.
     panel_->setGeometry(static_cast<int>(frame.minX()),

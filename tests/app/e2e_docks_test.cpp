@@ -1,6 +1,7 @@
 #include "platform/property_list.h"
 #include "support/event_wait.h"
 #include "support/test_bundle.h"
+#include "support/test_window_client.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -227,9 +229,12 @@ protected:
         file.write(PropertyList::encodeBinary(values));
     }
 
-    void startDock(const QVariantMap& defaults = {}) {
+    void startDock(const QVariantMap& defaults = {}, const std::map<QString, QString>& variables = {}) {
         writeDomain(QStringLiteral("com.quorvalen.Pilvo"), defaults);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : variables) {
+            environment.insert(name, value);
+        }
         environment.insert(QStringLiteral("HOME"), home_.path());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         dock_.setProcessEnvironment(environment);
@@ -307,6 +312,21 @@ TEST_F(DocksTest, AClickWhereThePanelDrawsNothingReachesTheWindowBehind) {
     pointAt(empty);
     output(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return behind.pressed(); }, changeDeadline));
+}
+
+TEST_F(DocksTest, AtTheBottomEdgeTheDockShowsOverAFullScreenWindow) {
+    startDock();
+    const Marker resting = shownMarker();
+    TestWindowClient window(Rect(screens_[0].left() + 100, screens_[0].top() + 100, 400, 300));
+    ASSERT_NE(window.window(), 0U);
+    window.send("fullscreen");
+    ASSERT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
+        << "the full-screen window covers the resting dock";
+
+    const QPoint edge(resting.bounds.center().x(), screens_[0].bottom());
+    pointAt(edge - QPoint(1, 0));
+    pointAt(edge);
+    EXPECT_GE(shownMarker().pixels, shownPixels);
 }
 
 TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
