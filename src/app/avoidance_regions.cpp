@@ -7,6 +7,19 @@ namespace pilvo {
 
 namespace {
 
+// The toolkit keeps a screen's top left where the window server has it and divides distances from
+// there by the backing scale; windows are moved in the window server's pixels.
+Rect inPixels(const ScreenInfo& screen, const Rect& points) {
+    const Point& origin = screen.frame.origin;
+    const double scale = screen.backingScale > 0 ? screen.backingScale : 1.0;
+    return Rect(origin.x + (points.minX() - origin.x) * scale, origin.y + (points.minY() - origin.y) * scale,
+                points.width() * scale, points.height() * scale);
+}
+
+DockAvoidanceRegion inPixels(const ScreenInfo& screen, const DockAvoidanceRegion& region) {
+    return {region.displayID, inPixels(screen, region.screenFrame), inPixels(screen, region.usableFrame)};
+}
+
 // Frames are y down: the system's reserve at the bottom is what lies below the visible frame.
 DockAvoidanceRegion regionWithDock(const ScreenInfo& screen, const DisplayDock& dock) {
     const Rect& bounds = screen.frame;
@@ -31,9 +44,9 @@ avoidanceRegions(const std::vector<ScreenInfo>& screens,
         }
         const std::optional<DisplayDock> dock = dockOn(screen.displayID);
         if (!dock) {
-            regions.push_back({screen.displayID, screen.frame, screen.frame});
+            regions.push_back(inPixels(screen, {screen.displayID, screen.frame, screen.frame}));
         } else if (!dock->isInFullScreenSpace) {
-            regions.push_back(regionWithDock(screen, *dock));
+            regions.push_back(inPixels(screen, regionWithDock(screen, *dock)));
         }
     }
     return regions;

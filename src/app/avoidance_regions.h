@@ -20,7 +20,8 @@ struct DisplayDock {
 /// The bands to keep clear, one per screen with a display number and a non-empty frame, in
 /// screen order. A screen without a dock keeps its whole frame usable; one with a dock loses the
 /// larger of the dock's height and what the system reserves at the bottom, and the menu bar's
-/// strip at the top.
+/// strip at the top. Screens are in the toolkit's points; the bands are in the window server's
+/// pixels, like the window frames they are compared with.
 std::vector<DockAvoidanceRegion>
 avoidanceRegions(const std::vector<ScreenInfo>& screens,
                  const std::function<std::optional<DisplayDock>(std::uint32_t displayID)>& dockOn);

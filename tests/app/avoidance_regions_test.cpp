@@ -52,6 +52,19 @@ TEST(AvoidanceRegionsTest, BandsFollowTheDocksAndTheSystemsReserves) {
     }
 }
 
+TEST(AvoidanceRegionsTest, BandsOfAScaledScreenAreInTheWindowServersPixels) {
+    // A 1920 × 1080 monitor right of another, at scale 2: the toolkit keeps its top left and halves
+    // its size.
+    ScreenInfo scaled = screen(4, Rect(1920, 0, 960, 540), Rect(1920, 0, 960, 540));
+    scaled.backingScale = 2;
+    const auto regions = avoidanceRegions({scaled}, [](std::uint32_t) {
+        return std::optional(DisplayDock{80, false});
+    });
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].screenFrame, Rect(1920, 0, 1920, 1080));
+    EXPECT_EQ(regions[0].usableFrame, Rect(1920, 0, 1920, 920));
+}
+
 TEST(AvoidanceRegionsTest, RegionsComeInScreenOrder) {
     const auto regions =
         avoidanceRegions({screen(7, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100)),

@@ -329,6 +329,27 @@ TEST_F(DocksTest, AtTheBottomEdgeTheDockShowsOverAFullScreenWindow) {
     EXPECT_GE(shownMarker().pixels, shownPixels);
 }
 
+TEST_F(DocksTest, OnAScaledScreenOnlyWindowsInTheDocksBandAreMoved) {
+    const int top = screens_[0].top();
+    const int left = screens_[0].left();
+    // Windows of an application: the client run from a bundle.
+    const QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Windowed")},
+                           {QStringLiteral("CFBundleExecutable"), QStringLiteral("Windowed")}};
+    const QString bundle = makeTestBundle(home_.filePath(QStringLiteral("Applications")),
+                                          QStringLiteral("Windowed.app"), info, testWindowClientProgram());
+    const QString program = testBundleExecutable(bundle, info);
+    // Clear of the dock in the window server's pixels, but not in the toolkit's halved points.
+    TestWindowClient clear(Rect(left + 100, top + 300, 400, 200), QStringLiteral("Clear"), program);
+    TestWindowClient overlapping(Rect(left + 700, top + screens_[0].height() - 250, 400, 200),
+                                 QStringLiteral("Overlapping"), program);
+    ASSERT_TRUE(clear.waitFor(QStringLiteral("home"), changeDeadline));
+    ASSERT_TRUE(overlapping.waitFor(QStringLiteral("home"), changeDeadline));
+    startDock({}, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+
+    ASSERT_TRUE(overlapping.waitFor(QStringLiteral("external"), changeDeadline)) << errors_.toStdString();
+    EXPECT_FALSE(clear.waitFor(QStringLiteral("external"), std::chrono::milliseconds(0)));
+}
+
 TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
     startDock();
     ASSERT_TRUE(waitForPanels(screens_));
