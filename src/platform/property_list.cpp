@@ -4,6 +4,7 @@
 #include "platform/property_list_formats.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pilvo::PropertyList {
 
