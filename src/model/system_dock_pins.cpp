@@ -14,7 +14,8 @@ QVariantMap mapValue(const QVariant& value) {
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
-// A leading slash marks a plain path; anything else must parse as a file URL.
+// A leading slash marks a plain path; anything else must parse as a file URL of this machine (no
+// host or "localhost").
 std::optional<QString> entryPath(const QVariant& urlText) {
     if (urlText.typeId() != QMetaType::QString) {
         return std::nullopt;
@@ -23,11 +24,14 @@ std::optional<QString> entryPath(const QVariant& urlText) {
     if (text.startsWith(QLatin1Char('/'))) {
         return text;
     }
-    const QUrl url(text, QUrl::StrictMode);
+    QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile()) {
         return std::nullopt;
     }
-    return url.toLocalFile();
+    if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
+        url.setHost(QString());
+    }
+    return url.host().isEmpty() ? std::optional(url.toLocalFile()) : std::nullopt;
 }
 
 std::optional<Pin> entryPin(const QVariant& entry) {

@@ -13,8 +13,9 @@ namespace pilvo::SystemDockPins {
 inline const QString domainName = QStringLiteral("com.apple.dock");
 
 /// The items of "persistent-apps" and then "persistent-others" in the system Dock's preferences
-/// `domain`, in order: each a path (or a file URL) to something that exists, titled by its
-/// "file-label". Malformed entries, other URLs and missing files are skipped.
+/// `domain`, in order: each a path (or a file URL, "file:///…" or "file://localhost/…") to
+/// something that exists, titled by its "file-label". Malformed entries, other URLs (another host's
+/// files among them) and missing files are skipped.
 std::vector<Pin> imported(const QVariantMap& domain);
 
 /// The pins used when the import finds nothing: Safari when it is installed at `safariPath`,

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/user_directories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +115,13 @@ QString applicationSupportDirectory() {
     return homeDirectory() + QStringLiteral("/Library/Application Support");
 }
 
+// The home itself stands for a folder the desktop turned off.
 std::optional<QString> downloadsDirectory() {
+    const std::optional<QString> configured = UserDirectories::configured(u"XDG_DOWNLOAD_DIR");
+    if (configured && isDirectory(*configured) &&
+        standardPath(*configured) != standardPath(homeDirectory())) {
+        return standardPath(*configured);
+    }
     const QString downloads = homeDirectory() + QStringLiteral("/Downloads");
     return isDirectory(downloads) ? std::optional(downloads) : std::nullopt;
 }

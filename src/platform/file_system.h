@@ -26,7 +26,8 @@ QString homeDirectory();
 /// "$HOME/Library/Application Support".
 QString applicationSupportDirectory();
 
-/// The user's Downloads folder, when the home has one.
+/// The user's download folder: the desktop's XDG_DOWNLOAD_DIR when it names a folder other than the
+/// home, else "$HOME/Downloads" when the home has one.
 std::optional<QString> downloadsDirectory();
 
 } // namespace pilvo::FileSystem

@@ -47,6 +47,12 @@ const char* const dockFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
         <key>file-data</key><dict><key>_CFURLString</key><string>file://@ROOT@/Projects/</string></dict></dict></dict>
     <dict><key>tile-data</key><dict>
         <key>file-data</key><dict><key>_CFURLString</key><string>file://@ROOT@/My%20Notes.txt</string></dict></dict></dict>
+    <dict><key>tile-data</key><dict>
+        <key>file-label</key><string>Local</string>
+        <key>file-data</key><dict><key>_CFURLString</key><string>file://localhost@ROOT@/Local/</string></dict></dict></dict>
+    <dict><key>tile-data</key><dict>
+        <key>file-label</key><string>Shared</string>
+        <key>file-data</key><dict><key>_CFURLString</key><string>file://server@ROOT@/Local/</string></dict></dict></dict>
   </array>
 </dict>
 </plist>
@@ -58,6 +64,7 @@ protected:
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Apps/Mail.app/Contents")));
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Apps/Maps.app")));
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Projects")));
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Local")));
         QFile notes(root.filePath(QStringLiteral("My Notes.txt")));
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     }
@@ -78,6 +85,7 @@ TEST_F(SystemDockImport, ReadsPathsAndFileURLsThatExistInOrder) {
                         {at(QStringLiteral("Apps/Maps.app")), Kind::application, std::nullopt},
                         {at(QStringLiteral("Projects")), Kind::folder, QStringLiteral("Projects")},
                         {at(QStringLiteral("My Notes.txt")), Kind::file, std::nullopt},
+                        {at(QStringLiteral("Local")), Kind::folder, QStringLiteral("Local")},
                     }));
 }
 
