@@ -16,10 +16,11 @@
 namespace pilvo {
 
 AppDelegate::AppDelegate()
-    : logger_(programSubsystem, QStringLiteral("lifecycle")),
+    : logger_(programSubsystem, QStringLiteral("lifecycle")), signalSources_(makeTerminationSignals()),
       model_(std::make_unique<DockModel>(DockModel::standardDependencies())),
       integration_(hostSystemDockServices(Platform::current().process->executablePath(), nullptr,
-                                          Platform::current().preferences, Platform::current().process)),
+                                          Platform::current().preferences, Platform::current().process,
+                                          signalSources_ ? signalSources_->descriptor() : nullptr)),
       windowAvoidance_(std::make_unique<DockWindowAvoidance>()),
       fullScreenState_(Platform::current().fullScreenSpaces, Clock::system()),
       frameLoop_(Platform::current().pointer, Clock::system()),
@@ -78,11 +79,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     replaceSystemDock();
+    if (isTerminating()) {
+        return;
+    }
     rebuildDocks();
     registerHotKey();
     startWindowScan();
-
-    installTerminationSignals();
     logger_.info(readyLine());
 }
 
@@ -103,6 +105,10 @@ void AppDelegate::replaceSystemDock() {
     try {
         integration_.enable();
     } catch (const Error& error) {
+        if (isTerminating()) {
+            logger_.info(QStringLiteral("The system Dock stays visible: Pilvo is quitting."));
+            return;
+        }
         defaults.setValue(PreferenceKey::replaceSystemDock, false);
         logger_.error(QStringLiteral("Could not hide the system Dock: %1").arg(error.message()));
         showErrorAlert(error);
@@ -125,12 +131,22 @@ void AppDelegate::registerHotKey() {
     }
 }
 
-void AppDelegate::installTerminationSignals() {
+std::unique_ptr<TerminationSignals> AppDelegate::makeTerminationSignals() {
     try {
-        signalSources_ = std::make_unique<TerminationSignals>([](int) { QCoreApplication::quit(); });
+        return std::make_unique<TerminationSignals>([this](int) { terminationSignalReceived(); });
     } catch (const Error& error) {
         logger_.error(error.message());
+        return nullptr;
     }
+}
+
+void AppDelegate::terminationSignalReceived() {
+    terminationRequested_ = true;
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::isTerminating() const {
+    return terminationRequested_ || (signalSources_ && signalSources_->isPending());
 }
 
 void AppDelegate::applicationWillTerminate() {

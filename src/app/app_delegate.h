@@ -28,13 +28,14 @@ namespace pilvo {
 class AppDelegate : public QObject, public DockHost {
     Q_OBJECT
 public:
-    /// Runs before the event loop: creates the model, the system Dock integration (which repairs
-    /// what a crashed run left behind) and the window-avoidance controller, and caches the settings
-    /// the preference handler compares against.
+    /// Runs before the event loop: starts reading the termination signals, creates the model, the
+    /// system Dock integration (which repairs what a crashed run left behind) and the
+    /// window-avoidance controller, and caches the settings the preference handler compares against.
     AppDelegate();
     ~AppDelegate() override;
 
-    /// The launch sequence; quits at once when an earlier instance of the program runs.
+    /// The launch sequence; quits at once when an earlier instance of the program runs, and stops
+    /// where it is when a termination signal came meanwhile.
     void applicationDidFinishLaunching();
 
     /// The termination sequence, reached from every quit.
@@ -75,7 +76,9 @@ private:
     static void showErrorAlert(const Error& error);
     void preferencesChanged();
     void integrationError(const Notification& notification);
-    void installTerminationSignals();
+    std::unique_ptr<TerminationSignals> makeTerminationSignals();
+    void terminationSignalReceived();
+    bool isTerminating() const;
     static constexpr int windowScanIntervalMilliseconds = 2000;
     void startWindowScan();
     void minimizedWindowsFound(std::vector<DockWindow> windows);
@@ -83,6 +86,9 @@ private:
     void registerHotKey();
 
     Logger logger_;
+    // Before anything that can block, so that a signal is never left unread.
+    std::unique_ptr<TerminationSignals> signalSources_;
+    bool terminationRequested_ = false;
     std::unique_ptr<DockModel> model_;
     SystemDockIntegration integration_;
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;
@@ -96,7 +102,6 @@ private:
     std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
     std::vector<NotificationCenter::Observation> observations_;
-    std::unique_ptr<TerminationSignals> signalSources_;
     bool alwaysEmptyTrashIcon_ = false;
     DockAppearance dockAppearance_ = DockAppearance::automatic;
     bool liveCalendarIcon_ = false;

@@ -3,6 +3,7 @@
 #include "platform/process_exit_watch.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sys/types.h>
+#include <utility>
 
 namespace pilvo {
 
@@ -19,6 +21,13 @@ struct CompletedProcess {
     int exitStatus = 0;
     /// Standard output and standard error, interleaved as written.
     QByteArray output;
+};
+
+/// How a child's environment differs from this process's: each of `removed` is taken out, then
+/// each of `set` is set.
+struct EnvironmentChanges {
+    QStringList removed;
+    QList<std::pair<QString, QString>> set;
 };
 
 /// A launched child process whose standard output is a pipe to this process.
@@ -49,7 +58,7 @@ public:
 };
 
 /// Starts programs from an argument vector, never through a shell. Children start with an empty
-/// signal mask and the default actions for SIGTERM and SIGINT, and inherit no descriptor of this
+/// signal mask and the default actions for the termination signals, and inherit no descriptor of this
 /// process other than their standard streams.
 class ProcessLauncher {
 public:
@@ -61,9 +70,10 @@ public:
     virtual std::unique_ptr<ChildProcess> start(const QString& executable, const QStringList& arguments) = 0;
 
     /// Runs `executable` to its end with standard input on the null device and standard output and
-    /// standard error on one pipe, which is read while the child runs. Throws `Error::posix` when it
-    /// cannot start.
-    virtual CompletedProcess run(const QString& executable, const QStringList& arguments) = 0;
+    /// standard error on one pipe, which is read while the child runs, in this process's
+    /// environment with `changes`. Throws `Error::posix` when it cannot start.
+    virtual CompletedProcess run(const QString& executable, const QStringList& arguments,
+                                 const EnvironmentChanges& changes = {}) = 0;
 };
 
 } // namespace pilvo

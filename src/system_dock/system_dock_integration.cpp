@@ -3,6 +3,7 @@
 #include "core/integration_error.h"
 #include "core/logger.h"
 #include "core/notification_center.h"
+#include "platform/termination_signal_set.h"
 #include "system_dock/command_line_mode.h"
 #include "system_dock/dock_integration_error.h"
 #include "system_dock/dock_watchdog.h"
@@ -27,10 +28,7 @@ void print(std::FILE* stream, const QString& line) {
 // The entry may have blocked these for the dock's signal handling; a recovery mode keeps their
 // default actions so that it stays stoppable (the dock terminates a helper that failed to start).
 void unblockTerminationSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
+    const sigset_t signals = terminationSignalSet();
     sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
@@ -142,6 +140,11 @@ void SystemDockIntegration::rollBack(const DockPreferenceBackup& captured, const
 }
 
 void SystemDockIntegration::restore() {
+    // Without a backup there is nothing to give back, and no reason to wait for the lock.
+    if (!transaction_.services().files->exists(transaction_.backupPath())) {
+        forgetTakeOver();
+        return;
+    }
     try {
         transaction_.withLock([this] {
             const std::optional<DockPreferenceBackup> backup = transaction_.readBackup();
@@ -159,6 +162,10 @@ void SystemDockIntegration::restore() {
         lastError_ = error.message();
         throw;
     }
+    forgetTakeOver();
+}
+
+void SystemDockIntegration::forgetTakeOver() {
     isEnabled_ = false;
     sessionToken_.reset();
     lastError_.reset();

@@ -48,6 +48,7 @@ private:
     std::shared_ptr<ChildProcess> startWatchdog(const DockPreferenceBackup& backup);
     void watchExit(const std::shared_ptr<ChildProcess>& helper);
     void watchdogEnded();
+    void forgetTakeOver();
     [[noreturn]] void rollBack(const DockPreferenceBackup& captured, const Error& failure);
 
     DockPreferenceTransaction transaction_;

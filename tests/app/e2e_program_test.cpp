@@ -1,54 +1,14 @@
 #include "platform/property_list.h"
-#include "support/event_wait.h"
+#include "support/running_dock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
 namespace pilvo {
 namespace {
-
-// The real program in a home of its own, without a display.
-class RunningDock {
-public:
-    explicit RunningDock(const QString& home) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        process_.setProcessEnvironment(environment);
-        QObject::connect(&process_, &QProcess::readyReadStandardError,
-                         [this] { errors_ += QString::fromUtf8(process_.readAllStandardError()); });
-        process_.start(QStringLiteral(PILVO_EXECUTABLE), {});
-    }
-
-    ~RunningDock() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    bool waitForOutput(const QString& text) {
-        return waitUntil([&] { return errors_.contains(text); }, std::chrono::seconds(30));
-    }
-
-    bool waitForExit() {
-        return waitUntil([&] { return process_.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
-    }
-
-    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
-
-    QProcess& process() { return process_; }
-    const QString& errors() const { return errors_; }
-
-private:
-    QProcess process_;
-    QString errors_;
-};
 
 void writeProgramDefaults(const QString& home, const QVariantMap& values) {
     ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Library/Preferences")));
@@ -62,7 +22,9 @@ TEST(ProgramTest, ReportsReadyAndEndsInOrderOnTerminationSignals) {
         int signal;
         bool replaceSystemDock;
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+    // A session that ends hangs up.
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, true}}) {
         QTemporaryDir home;
         writeProgramDefaults(home.path(), {{QStringLiteral("replaceSystemDock"), c.replaceSystemDock}});
         RunningDock dock(home.path());

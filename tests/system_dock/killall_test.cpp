@@ -18,12 +18,26 @@ TEST_F(KillallTest, EndsTheUsersDock) {
     EXPECT_EQ(dock->exitWatch().wait(20s), ProcessExitWatch::Wait::ended);
 }
 
-TEST_F(KillallTest, NoMatchingProcessReadsAsThePlatformsText) {
-    const CompletedProcess completed =
-        LinuxKillall(std::make_shared<LinuxProcessLauncher>())
-            .run({QStringLiteral("-u"), LinuxProcessInfo().userName(), QStringLiteral("PilvoNoSuchProcess")});
-    EXPECT_NE(completed.exitStatus, 0);
-    EXPECT_THAT(completed.output.toStdString(), ::testing::HasSubstr("No matching processes"));
+// killall's own messages are translated.
+TEST_F(KillallTest, NoMatchingProcessReadsAsThePlatformsTextInEveryLocale) {
+    const std::optional<QByteArray> savedLanguage =
+        qEnvironmentVariableIsSet("LANGUAGE") ? std::optional(qgetenv("LANGUAGE")) : std::nullopt;
+    const std::optional<QByteArray> savedLocale =
+        qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
+    for (const char* language : {"", "de", "fr"}) {
+        qputenv("LANGUAGE", language);
+        qputenv("LC_ALL", "C.UTF-8");
+        const CompletedProcess completed = LinuxKillall(std::make_shared<LinuxProcessLauncher>())
+                                               .run({QStringLiteral("-u"), LinuxProcessInfo().userName(),
+                                                     QStringLiteral("PilvoNoSuchProcess")});
+        EXPECT_NE(completed.exitStatus, 0) << language;
+        EXPECT_THAT(completed.output.toStdString(), ::testing::HasSubstr("No matching processes"))
+            << language;
+    }
+    for (const auto& [name, saved] :
+         {std::pair{"LANGUAGE", savedLanguage}, std::pair{"LC_ALL", savedLocale}}) {
+        saved ? qputenv(name, *saved) : qunsetenv(name);
+    }
 }
 
 } // namespace

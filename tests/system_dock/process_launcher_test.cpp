@@ -2,6 +2,8 @@
 #include "platform/linux/lock_file_linux.h"
 #include "platform/linux/process_exit_watch_linux.h"
 #include "platform/linux/process_launcher_linux.h"
+#include "platform/linux/signal_descriptor.h"
+#include "platform/termination_signal_set.h"
 #include "system_dock/system_dock_fixture.h"
 
 #include <QFile>
@@ -46,31 +48,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProcessLauncherRunTest,
                          RowName());
 
 TEST(ProcessLauncherTest, ChildrenStartWithAnEmptySignalMaskAndDefaultActions) {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGTERM);
-    sigaddset(&blocked, SIGINT);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    const sigset_t blocked = terminationSignalSet();
     sigset_t previousMask;
     pthread_sigmask(SIG_BLOCK, &blocked, &previousMask);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction previousTerm {};
-    struct sigaction previousInt {};
-    sigaction(SIGTERM, &ignore, &previousTerm);
-    sigaction(SIGINT, &ignore, &previousInt);
+    struct sigaction previous[std::size(signals)]{};
+    for (std::size_t index = 0; index < std::size(signals); ++index) {
+        sigaction(signals[index], &ignore, &previous[index]);
+    }
 
     const CompletedProcess completed =
         LinuxProcessLauncher().run(QStringLiteral("/bin/cat"), {"/proc/self/status"});
 
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (std::size_t index = 0; index < std::size(signals); ++index) {
+        sigaction(signals[index], &previous[index], nullptr);
+    }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     const QString status = QString::fromUtf8(completed.output);
     EXPECT_THAT(status.toStdString(), HasSubstr("SigBlk:\t0000000000000000"));
     const qsizetype at = status.indexOf(QStringLiteral("SigIgn:\t"));
     ASSERT_GE(at, 0);
     const qulonglong ignored = status.mid(at + 8, 16).toULongLong(nullptr, 16);
-    EXPECT_EQ(ignored & ((1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1))), 0U);
+    for (const int signal : signals) {
+        EXPECT_EQ(ignored & (1ULL << (signal - 1)), 0U) << signal;
+    }
+}
+
+TEST(ProcessLauncherTest, OnlyTheNamedVariablesDifferForTheChild) {
+    qputenv("PILVO_KEPT", "kept");
+    qputenv("PILVO_REMOVED", "removed");
+    qputenv("PILVO_CHANGED", "before");
+    const CompletedProcess completed = LinuxProcessLauncher().run(
+        QStringLiteral("/usr/bin/env"), {},
+        {{QStringLiteral("PILVO_REMOVED")}, {{QStringLiteral("PILVO_CHANGED"), QStringLiteral("after")}}});
+    for (const char* name : {"PILVO_KEPT", "PILVO_REMOVED", "PILVO_CHANGED"}) {
+        qunsetenv(name);
+    }
+    const QList<QByteArray> lines = completed.output.split('\n');
+    EXPECT_TRUE(lines.contains("PILVO_KEPT=kept"));
+    EXPECT_TRUE(lines.contains("PILVO_CHANGED=after"));
+    EXPECT_FALSE(lines.contains("PILVO_CHANGED=before"));
+    EXPECT_FALSE(completed.output.contains("PILVO_REMOVED"));
+}
+
+// A signal blocked in this thread and raised here waits at the descriptor, as a termination signal
+// waits for the dock.
+class PendingSignal {
+public:
+    PendingSignal() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+        descriptor_ = std::make_shared<SignalDescriptor>(set_);
+    }
+    ~PendingSignal() {
+        descriptor_->readPending();
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    void raise() const { ::raise(SIGUSR1); }
+    std::shared_ptr<const SignalDescriptor> descriptor() const { return descriptor_; }
+
+private:
+    sigset_t set_;
+    sigset_t previous_;
+    std::shared_ptr<SignalDescriptor> descriptor_;
+};
+
+TEST(ProcessLauncherTest, APendingSignalCutsTheWaitForALockAndForOutputShort) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lock"));
+    const std::unique_ptr<LockFile> holder = LinuxLockFileService().open(path);
+    holder->lockExclusive();
+    PendingSignal signal;
+    const std::unique_ptr<LockFile> waiter = LinuxLockFileService(signal.descriptor()).open(path);
+    const std::unique_ptr<ChildProcess> silent =
+        LinuxProcessLauncher(signal.descriptor()).start(QStringLiteral("/bin/sleep"), {"600"});
+    signal.raise();
+
+    try {
+        waiter->lockExclusive();
+        ADD_FAILURE() << "the lock was taken although another holds it";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), EINTR);
+    }
+    EXPECT_EQ(silent->readOutput(16, 60s), std::nullopt);
+    EXPECT_TRUE(signal.descriptor()->isPending()) << "the signal is left for the program to read";
+    silent->terminate();
 }
 
 TEST(ProcessLauncherTest, StartedChildHasOnlyItsStandardStreamsAndAGroupOfItsOwn) {

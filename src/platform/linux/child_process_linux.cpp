@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
 #include <sys/wait.h>
 
 extern "C" {
@@ -11,8 +10,9 @@ extern "C" {
 
 namespace pilvo {
 
-LinuxChildProcess::LinuxChildProcess(pid_t pid, FileDescriptor output)
-    : pid_(pid), output_(std::move(output)), exitWatch_(pid) {}
+LinuxChildProcess::LinuxChildProcess(pid_t pid, FileDescriptor output,
+                                     std::shared_ptr<const SignalDescriptor> interruption)
+    : pid_(pid), output_(std::move(output)), exitWatch_(pid), interruption_(std::move(interruption)) {}
 
 LinuxChildProcess::~LinuxChildProcess() {
     reap();
@@ -20,8 +20,7 @@ LinuxChildProcess::~LinuxChildProcess() {
 
 std::optional<QByteArray> LinuxChildProcess::readOutput(std::size_t maximum,
                                                         std::chrono::milliseconds timeout) {
-    pollfd entry{output_.get(), POLLIN, 0};
-    if (::poll(&entry, 1, static_cast<int>(timeout.count())) < 1) {
+    if (waitReadable(output_.get(), timeout, interruption_.get()) != WaitResult::ready) {
         return std::nullopt;
     }
     QByteArray bytes(static_cast<qsizetype>(maximum), Qt::Uninitialized);

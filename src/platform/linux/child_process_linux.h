@@ -2,15 +2,20 @@
 
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/process_exit_watch_linux.h"
+#include "platform/linux/signal_descriptor.h"
 #include "platform/process_launcher.h"
+
+#include <memory>
 
 namespace pilvo {
 
 /// A child started by `LinuxProcessLauncher`, watched through a pidfd opened right after the
-/// start (a child's id cannot be reused before it is reaped).
+/// start (a child's id cannot be reused before it is reaped). A signal waiting at `interruption`
+/// cuts a wait for output short.
 class LinuxChildProcess final : public ChildProcess {
 public:
-    LinuxChildProcess(pid_t pid, FileDescriptor output);
+    LinuxChildProcess(pid_t pid, FileDescriptor output,
+                      std::shared_ptr<const SignalDescriptor> interruption = nullptr);
     ~LinuxChildProcess() override;
     LinuxChildProcess(const LinuxChildProcess&) = delete;
     LinuxChildProcess& operator=(const LinuxChildProcess&) = delete;
@@ -27,6 +32,7 @@ private:
     pid_t pid_;
     FileDescriptor output_;
     LinuxProcessExitWatch exitWatch_;
+    std::shared_ptr<const SignalDescriptor> interruption_;
     bool reaped_ = false;
 };
 

@@ -8,7 +8,10 @@ LinuxKillall::LinuxKillall(std::shared_ptr<ProcessLauncher> launcher, QString ex
     : launcher_(std::move(launcher)), executable_(std::move(executable)) {}
 
 CompletedProcess LinuxKillall::run(const QStringList& arguments) {
-    CompletedProcess completed = launcher_->run(executable_, arguments);
+    // Its messages are translated; only the C locale's are known.
+    const EnvironmentChanges cLocale{{QStringLiteral("LANGUAGE")},
+                                     {{QStringLiteral("LC_ALL"), QStringLiteral("C")}}};
+    CompletedProcess completed = launcher_->run(executable_, arguments, cLocale);
     static const QRegularExpression noProcessFound(QStringLiteral("^[^\\n]*: no process found$"),
                                                    QRegularExpression::MultilineOption);
     QString output = QString::fromUtf8(completed.output);

@@ -6,8 +6,8 @@
 
 namespace pilvo {
 
-/// killall from psmisc. Its "NAME: no process found" lines read as the platform's "No matching
-/// processes belonging to you were found".
+/// killall from psmisc, run in the C locale (LC_ALL=C, LANGUAGE unset). Its "NAME: no process
+/// found" lines read as the platform's "No matching processes belonging to you were found".
 class LinuxKillall final : public Killall {
 public:
     explicit LinuxKillall(std::shared_ptr<ProcessLauncher> launcher,

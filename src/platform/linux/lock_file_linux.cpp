@@ -16,12 +16,28 @@ LinuxLockFile::~LinuxLockFile() {
 }
 
 void LinuxLockFile::lockExclusive() {
-    while (::flock(descriptor_.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            throw Error::posix(errno, QStringLiteral("flock"));
+    if (interruption_) {
+        waitInterruptibly();
+    } else {
+        while (::flock(descriptor_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                throw Error::posix(errno, QStringLiteral("flock"));
+            }
         }
     }
     locked_ = true;
+}
+
+// flock cannot be polled: try, then sleep on the signal descriptor, which wakes at once.
+void LinuxLockFile::waitInterruptibly() {
+    while (::flock(descriptor_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            throw Error::posix(errno, QStringLiteral("flock"));
+        }
+        if (waitReadable(interruption_->descriptor(), retryInterval, nullptr) == WaitResult::ready) {
+            throw Error::posix(EINTR, QStringLiteral("Waiting for the lock was interrupted"));
+        }
+    }
 }
 
 std::unique_ptr<LockFile> LinuxLockFileService::open(const QString& path) {
@@ -30,7 +46,7 @@ std::unique_ptr<LockFile> LinuxLockFileService::open(const QString& path) {
     if (!descriptor.isValid()) {
         throw Error::posix(errno, path);
     }
-    return std::make_unique<LinuxLockFile>(std::move(descriptor));
+    return std::make_unique<LinuxLockFile>(std::move(descriptor), interruption_);
 }
 
 } // namespace pilvo

@@ -3,8 +3,10 @@
 #include "core/error.h"
 #include "platform/linux/child_process_linux.h"
 #include "platform/linux/file_descriptor.h"
+#include "platform/termination_signal_set.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -40,7 +42,7 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-// The program blocks SIGTERM and SIGINT and may ignore signals; a child must start clean.
+// The program blocks its termination signals and may ignore signals; a child must start clean.
 class SpawnAttributes {
 public:
     explicit SpawnAttributes(bool ownProcessGroup) {
@@ -48,10 +50,7 @@ public:
         sigset_t empty;
         sigemptyset(&empty);
         posix_spawnattr_setsigmask(&attributes_, &empty);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGINT);
+        const sigset_t defaults = terminationSignalSet();
         posix_spawnattr_setsigdefault(&attributes_, &defaults);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
         if (ownProcessGroup) {
@@ -83,21 +82,49 @@ Pipe makePipe() {
     return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 
+// "NAME=value" entries of this process's environment with `changes`; they outlive the spawn.
+std::vector<QByteArray> environmentWith(const EnvironmentChanges& changes) {
+    const auto named = [](const QByteArray& entry, const QString& name) {
+        return entry.startsWith(name.toLocal8Bit() + '=');
+    };
+    std::vector<QByteArray> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const QByteArray text(*entry);
+        const bool replaced =
+            std::ranges::any_of(changes.removed, [&](const QString& name) { return named(text, name); }) ||
+            std::ranges::any_of(changes.set, [&](const auto& pair) { return named(text, pair.first); });
+        if (!replaced) {
+            entries.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : changes.set) {
+        entries.push_back(name.toLocal8Bit() + '=' + value.toLocal8Bit());
+    }
+    return entries;
+}
+
+std::vector<char*> pointers(std::vector<QByteArray>& storage) {
+    std::vector<char*> result;
+    for (QByteArray& entry : storage) {
+        result.push_back(entry.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
 pid_t spawn(const QString& executable, const QStringList& arguments, const SpawnFileActions& actions,
-            const SpawnAttributes& attributes) {
+            const SpawnAttributes& attributes, const EnvironmentChanges& changes = {}) {
     const QByteArray path = QFile::encodeName(executable);
     std::vector<QByteArray> storage{path};
     for (const QString& argument : arguments) {
         storage.push_back(argument.toLocal8Bit());
     }
-    std::vector<char*> argv;
-    for (QByteArray& entry : storage) {
-        argv.push_back(entry.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointers(storage);
+    std::vector<QByteArray> environment = environmentWith(changes);
+    std::vector<char*> envp = pointers(environment);
     pid_t pid = 0;
     const int result =
-        ::posix_spawn(&pid, path.constData(), actions.get(), attributes.get(), argv.data(), environ);
+        ::posix_spawn(&pid, path.constData(), actions.get(), attributes.get(), argv.data(), envp.data());
     if (result != 0) {
         throw Error::posix(result, executable);
     }
@@ -143,7 +170,7 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QString& executa
     // Only the child may hold the write end, so the read end sees the end of file when it exits.
     pipe.writeEnd.reset();
     try {
-        return std::make_unique<LinuxChildProcess>(pid, std::move(pipe.readEnd));
+        return std::make_unique<LinuxChildProcess>(pid, std::move(pipe.readEnd), interruption_);
     } catch (const Error&) {
         ::kill(pid, SIGKILL);
         waitForExitStatus(pid);
@@ -151,14 +178,15 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QString& executa
     }
 }
 
-CompletedProcess LinuxProcessLauncher::run(const QString& executable, const QStringList& arguments) {
+CompletedProcess LinuxProcessLauncher::run(const QString& executable, const QStringList& arguments,
+                                           const EnvironmentChanges& changes) {
     Pipe pipe = makePipe();
     SpawnFileActions actions;
     actions.openNullDevice(STDIN_FILENO, O_RDONLY);
     actions.duplicate(pipe.writeEnd.get(), STDOUT_FILENO);
     actions.duplicate(pipe.writeEnd.get(), STDERR_FILENO);
     actions.closeTheRest();
-    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(false));
+    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(false), changes);
     pipe.writeEnd.reset();
     CompletedProcess completed;
     completed.output = readToEnd(pipe.readEnd.get());
