@@ -3,6 +3,19 @@
 #include "app/termination_signals.h"
 #include "system_dock/system_dock_integration.h"
 
+// The note by which running copies of the program know each other, whatever their file is called
+// (see ProgramNote): owner "Pilvo", type 1, the bundle identifier.
+asm(R"(.pushsection .note.pilvo, "a", @note
+    .balign 4
+    .long 6
+    .long 20
+    .long 1
+    .asciz "Pilvo"
+    .balign 4
+    .asciz "com.quorvalen.Pilvo"
+    .balign 4
+    .popsection)");
+
 int main(int argc, char** argv) {
     // A recovery mode runs to its end before anything of the dock exists.
     const pilvo::SystemDockServices services =

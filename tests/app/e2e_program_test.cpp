@@ -57,5 +57,30 @@ TEST(ProgramTest, ASecondCopyQuitsAndTheFirstKeepsRunning) {
     EXPECT_EQ(first.process().exitCode(), 0);
 }
 
+// Copies are matched by what the program is, not by where its file lies; one dock per home.
+TEST(ProgramTest, ACopyElsewhereQuitsForTheSameHomeAndRunsForAnother) {
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("dock-copy"));
+    ASSERT_TRUE(QFile::copy(RunningDock::builtExecutable(), copy));
+    RunningDock first(home.path());
+    ASSERT_TRUE(first.waitForOutput(QStringLiteral("Pilvo ready.")));
+
+    RunningDock sameHome(home.path(), {copy, {}, {}});
+    ASSERT_TRUE(sameHome.waitForExit());
+    EXPECT_FALSE(sameHome.errors().contains(QStringLiteral("Pilvo ready.")))
+        << sameHome.errors().toStdString();
+
+    RunningDock elsewhere(otherHome.path(), {copy, {}, {}});
+    EXPECT_TRUE(elsewhere.waitForOutput(QStringLiteral("Pilvo ready."))) << elsewhere.errors().toStdString();
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+    for (RunningDock* dock : {&first, &elsewhere}) {
+        dock->signal(SIGTERM);
+        ASSERT_TRUE(dock->waitForExit());
+        EXPECT_EQ(dock->process().exitCode(), 0) << dock->errors().toStdString();
+    }
+}
+
 } // namespace
 } // namespace pilvo

@@ -147,6 +147,24 @@ std::optional<QStringList> arguments(pid_t pid) {
     return result;
 }
 
+std::optional<QString> environmentVariable(pid_t pid, std::string_view name) {
+    const auto text = readFile(entryPath(pid, "environ"));
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        const std::string_view entry = rest.substr(0, end);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+            const std::string_view value = entry.substr(name.size() + 1);
+            return QFile::decodeName(QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> readAll(int descriptor) {
     std::string text;
     std::array<char, 4096> buffer{};

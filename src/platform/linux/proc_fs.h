@@ -53,6 +53,10 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 /// The argument vector, argv[0] first.
 std::optional<QStringList> arguments(pid_t pid);
 
+/// The value of `name` in the environment the process started with; none when it is not set or
+/// cannot be read.
+std::optional<QString> environmentVariable(pid_t pid, std::string_view name);
+
 /// Everything an open file holds, read from its start; none when reading fails.
 std::optional<std::string> readAll(int descriptor);
 

@@ -1,7 +1,9 @@
 #include "platform/linux/program_instances.h"
 
 #include "platform/linux/proc_fs.h"
+#include "platform/linux/program_note.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <tuple>
@@ -20,10 +22,22 @@ struct Instance {
     QString executable;
 };
 
-bool runsExecutable(pid_t pid, const QString& executable,
-                    const std::optional<ProcFs::FileIdentity>& identity) {
+bool runsProgram(pid_t pid, const QString& executable, const std::optional<ProcFs::FileIdentity>& identity) {
     const auto running = ProcFs::executableIdentity(pid);
-    return (running && running == identity) || ProcFs::executable(pid) == executable;
+    return (running && running == identity) || ProcFs::executable(pid) == executable ||
+           ProgramNote::isCarriedBy(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+// The home as the process's preference files see it: $HOME, else the user's home from the
+// password database, as Qt reads it; links resolved.
+QString canonicalHome(const std::optional<QString>& home) {
+    const QString path = home && !home->isEmpty() ? *home : QDir::homePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool usesHome(pid_t pid, const QString& home) {
+    return canonicalHome(ProcFs::environmentVariable(pid, "HOME")) == home;
 }
 
 bool inRecoveryMode(pid_t pid) {
@@ -33,12 +47,14 @@ bool inRecoveryMode(pid_t pid) {
 
 } // namespace
 
-std::vector<RunningApplication> programInstances(const QString& executable, const QString& bundleIdentifier) {
+std::vector<RunningApplication> programInstances(const QString& executable, const QString& home,
+                                                 const QString& bundleIdentifier) {
     const auto identity = ProcFs::fileIdentity(executable);
+    const QString ownHome = canonicalHome(home);
     std::vector<Instance> instances;
     for (const pid_t pid : ProcFs::processes()) {
-        if (ProcFs::owner(pid) != geteuid() || !runsExecutable(pid, executable, identity) ||
-            inRecoveryMode(pid)) {
+        if (ProcFs::owner(pid) != geteuid() || !runsProgram(pid, executable, identity) ||
+            !usesHome(pid, ownHome) || inRecoveryMode(pid)) {
             continue;
         }
         if (const auto stat = ProcFs::stat(pid); stat && !stat->hasEnded()) {

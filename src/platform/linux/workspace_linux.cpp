@@ -46,6 +46,7 @@ struct LinuxWorkspace::Candidate {
 LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
     Options options;
     options.programExecutable = ProcFs::executable(getpid()).value_or(QString());
+    options.programHome = FileSystem::homeDirectory();
     options.applicationFolders = {QStringLiteral("/Applications"),
                                   FileSystem::homeDirectory() + QStringLiteral("/Applications")};
     options.systemBus = QDBusConnection::systemBus();
@@ -85,7 +86,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QString& bundleIdentifier) {
     if (bundleIdentifier == programBundleIdentifier) {
-        return programInstances(options_.programExecutable, bundleIdentifier);
+        return programInstances(options_.programExecutable, options_.programHome, bundleIdentifier);
     }
     std::vector<RunningApplication> applications;
     for (const Tracked& tracked : tracked_) {

@@ -29,14 +29,17 @@ class LinuxWorkspace final : public QObject, public Workspace {
 
 public:
     struct Options {
-        /// The executable whose processes are the program's own instances.
+        /// The executable whose processes are the program's own instances, besides any copy of the
+        /// program, for the preference home `programHome`.
         QString programExecutable;
+        QString programHome;
         /// Folders searched for bundles, with their subfolders one level deep.
         QStringList applicationFolders;
         /// Where logind's sleep signal is watched.
         QDBusConnection systemBus{QString()};
 
-        /// This process's executable, "/Applications" and "$HOME/Applications", the system bus.
+        /// This process's executable and home, "/Applications" and "$HOME/Applications", the system
+        /// bus.
         static Options standard();
     };
 
