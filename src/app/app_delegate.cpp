@@ -100,6 +100,7 @@ QString AppDelegate::readyLine() const {
 void AppDelegate::replaceSystemDock() {
     UserDefaults& defaults = DockPreferences::shared().defaults();
     if (!defaults.boolValue(PreferenceKey::replaceSystemDock) || integration_.isEnabled()) {
+        reportFailedRecovery();
         return;
     }
     try {
@@ -213,6 +214,19 @@ void AppDelegate::preferencesChanged() {
         rebuildDocks();
     }
     updateWindowAvoidance();
+}
+
+// Without a take-over nothing else would tell the user: the saved values of a run that ended stay
+// out of the system Dock until the backup is mended. Shown once the launch is over, not in its way.
+void AppDelegate::reportFailedRecovery() {
+    const std::optional<QString>& failure = integration_.lastError();
+    if (!failure || isTerminating()) {
+        return;
+    }
+    const QString text =
+        QStringLiteral("The system Dock's saved preferences need attention: %1").arg(*failure);
+    logger_.error(text);
+    QTimer::singleShot(0, this, [text] { postIntegrationError(text); });
 }
 
 void AppDelegate::showErrorAlert(const Error& error) {

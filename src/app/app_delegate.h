@@ -73,6 +73,7 @@ public:
 
 private:
     void replaceSystemDock();
+    void reportFailedRecovery();
     static void showErrorAlert(const Error& error);
     void preferencesChanged();
     void integrationError(const Notification& notification);

@@ -63,8 +63,8 @@ std::unique_ptr<LockFile> DockPreferenceTransaction::acquireLock() const {
     try {
         lock = services_.locks->open(lockPath());
     } catch (const Error& error) {
-        throw DockIntegrationError(
-            QStringLiteral("Could not open the Dock recovery lock: %1.").arg(systemErrorText(error)));
+        throw DockIntegrationError(QStringLiteral("Could not open the Dock recovery lock at %1: %2.")
+                                       .arg(lockPath(), systemErrorText(error)));
     }
     try {
         lock->lockExclusive();
@@ -92,12 +92,17 @@ std::optional<DockPreferenceBackup> DockPreferenceTransaction::readBackup() cons
     if (!bytes) {
         return std::nullopt;
     }
-    DockPreferenceBackup backup = DockPreferenceBackup::fromPropertyList(PropertyList::decode(*bytes));
-    if (!backup.isValid()) {
-        throw DockIntegrationError(
-            QStringLiteral(
-                "The saved Dock preferences could not be validated; they have been preserved at %1.")
-                .arg(backupPath()));
+    const QString notValidated =
+        QStringLiteral("The saved Dock preferences could not be validated; they have been preserved at %1.")
+            .arg(backupPath());
+    std::optional<DockPreferenceBackup> backup;
+    try {
+        backup = DockPreferenceBackup::fromPropertyList(PropertyList::decode(*bytes));
+    } catch (const Error&) {
+        throw DockIntegrationError(notValidated);
+    }
+    if (!backup->isValid()) {
+        throw DockIntegrationError(notValidated);
     }
     return backup;
 }

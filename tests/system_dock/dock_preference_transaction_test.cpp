@@ -56,7 +56,7 @@ protected:
     DockPreferenceTransaction transaction_{services()};
 };
 
-enum class Outcome { valid, notValidated, notDecoded };
+enum class Outcome { valid, notValidated };
 
 struct BackupCase {
     const char* name;
@@ -92,9 +92,6 @@ TEST_P(BackupValidationTest, ReadsOnlyAValidBackupAndKeepsTheFileOtherwise) {
                       "The saved Dock preferences could not be validated; they have been preserved at " +
                           backupPath() + ".");
         }
-        break;
-    case Outcome::notDecoded:
-        EXPECT_THROW(transaction_.readBackup(), Error);
         break;
     }
     EXPECT_TRUE(QFile::exists(backupPath()));
@@ -158,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QVariantMap root) {
                        return changed(root, [](QVariantMap& r) { r.remove(QStringLiteral("token")); });
                    },
-                   Outcome::notDecoded},
+                   Outcome::notValidated},
         BackupCase{"owner_id_beyond_32_bits",
                    [](QVariantMap root) {
                        return changed(
                            root, [](QVariantMap& r) { r[QStringLiteral("ownerPID")] = qlonglong{1} << 40; });
                    },
-                   Outcome::notDecoded},
+                   Outcome::notValidated},
         BackupCase{"not_a_property_list", [](QVariantMap) { return QByteArrayLiteral("not a plist"); },
-                   Outcome::notDecoded}),
+                   Outcome::notValidated}),
     RowName());
 
 struct ValuesCase {

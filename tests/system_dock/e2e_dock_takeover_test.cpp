@@ -115,24 +115,94 @@ TEST_F(DockLaunchTest, ASignalWhileWaitingForTheDockLockEndsTheProgramAndChanges
     EXPECT_TRUE(replacesSystemDockNextTime()) << "a signal is no failure of the take-over";
 }
 
-TEST_F(DockLaunchTest, ASignalWhileTheTakeOverAlertIsOpenEndsTheProgram) {
-    const QByteArray damaged("not a backup");
-    QDir().mkpath(QFileInfo(backupPath()).absolutePath());
-    QFile backup(backupPath());
-    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
-    backup.write(damaged);
-    backup.close();
+// Damaged files are kept as they are, the log and an alert say what needs attention, and a signal
+// still ends the program while the alert is open.
+struct DamageCase {
+    const char* name;
+    enum class Damage { backup, lockFolder, lockDanglingLink } damage;
+    bool replaceSystemDock;
+    /// With @BACKUP@ and @LOCK@ for the paths.
+    const char* logLine;
+};
+
+class DamagedFileTest : public DockLaunchTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    // What the damaged path holds, to compare after the run.
+    QString describe(const QString& path) const {
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            return QStringLiteral("link to ") + info.symLinkTarget();
+        }
+        if (info.isDir()) {
+            return QStringLiteral("folder");
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex())
+                                              : QStringLiteral("none");
+    }
+};
+
+TEST_P(DamagedFileTest, IsKeptAndReported) {
+    const DamageCase& row = GetParam();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath()).absolutePath()));
+    QString damaged;
+    switch (row.damage) {
+    case DamageCase::Damage::backup: {
+        damaged = backupPath();
+        QFile backup(damaged);
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+        backup.write("not a backup");
+        break;
+    }
+    case DamageCase::Damage::lockFolder:
+        damaged = lockPath();
+        ASSERT_TRUE(QDir().mkdir(damaged));
+        break;
+    case DamageCase::Damage::lockDanglingLink:
+        damaged = lockPath();
+        ASSERT_TRUE(QFile::link(home_.path() + QStringLiteral("/gone/lock"), damaged));
+        break;
+    }
+    QDir().mkpath(QFileInfo(programPreferencesPath()).absolutePath());
+    QFile preferences(programPreferencesPath());
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write(PropertyList::encodeBinary(
+        QVariantMap{{QStringLiteral("replaceSystemDock"), row.replaceSystemDock}}));
+    preferences.close();
+    const QString before = describe(damaged);
 
     RunningDock dock(home_.path());
-    ASSERT_TRUE(dock.waitForOutput(QStringLiteral("Could not hide the system Dock")))
-        << dock.errors().toStdString();
+    const QString logLine = QString::fromUtf8(row.logLine)
+                                .replace(QStringLiteral("@BACKUP@"), backupPath())
+                                .replace(QStringLiteral("@LOCK@"), lockPath());
+    ASSERT_TRUE(dock.waitForOutput(logLine)) << logLine.toStdString() << "\n" << dock.errors().toStdString();
     dock.signal(SIGTERM);
-    expectEndedInOrder(dock);
+    ASSERT_TRUE(dock.waitForExit()) << dock.errors().toStdString();
+    EXPECT_EQ(dock.process().exitStatus(), QProcess::NormalExit) << dock.errors().toStdString();
 
-    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
-    EXPECT_EQ(backup.readAll(), damaged);
+    EXPECT_EQ(describe(damaged), before);
     EXPECT_EQ(dockPreferences(), userDockPreferences());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    ::testing::Values(
+        DamageCase{
+            "damaged_backup_at_the_take_over", DamageCase::Damage::backup, true,
+            "Could not hide the system Dock: The saved Dock preferences could not be validated; they have "
+            "been preserved at @BACKUP@."},
+        DamageCase{
+            "damaged_backup_at_a_start_without_take_over", DamageCase::Damage::backup, false,
+            "The system Dock's saved preferences need attention: The saved Dock preferences could not be "
+            "validated; they have been preserved at @BACKUP@."},
+        DamageCase{"lock_path_is_a_folder", DamageCase::Damage::lockFolder, true,
+                   "Could not hide the system Dock: Could not open the Dock recovery lock at @LOCK@: Is a "
+                   "directory."},
+        DamageCase{
+            "lock_path_is_a_dangling_link", DamageCase::Damage::lockDanglingLink, true,
+            "Could not hide the system Dock: Could not open the Dock recovery lock at @LOCK@: No such file "
+            "or directory."}),
+    RowName());
 
 TEST_F(DockLaunchTest, ASignalAsSoonAsTheTakeOverBeganGivesTheUsersValuesBack) {
     RunningDock dock(home_.path());
