@@ -16,7 +16,11 @@ std::unique_ptr<QMenu> DockView::contextMenu(const DockEntry& entry) {
     if (const DockWindow* window = entry.window()) {
         return DockContextMenu::windowMenu(*window, host_.windowManager());
     }
-    const DockItem& item = *entry.item();
+    const DockItem* found = entry.item();
+    if (found == nullptr) {
+        return nullptr;
+    }
+    const DockItem& item = *found;
     if (item.kind == DockItem::Kind::folder) {
         return folderMenu(item);
     }
@@ -40,8 +44,8 @@ std::unique_ptr<QMenu> DockView::folderMenu(const DockItem& item) {
     return DockFolderMenu::make(
         item, {.rememberAccess = withView([item, weakSelf](DockView& self) {
                    self.host_.folderAccess().requestAccess(item.url, nullptr, [weakSelf](bool granted) {
-                       if (granted && weakSelf) {
-                           weakSelf->host_.model().refresh();
+                       if (DockView* view = weakSelf.data(); granted && view != nullptr) {
+                           view->host_.model().refresh();
                        }
                    });
                }),
