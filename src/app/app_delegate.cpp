@@ -5,9 +5,6 @@
 #include "core/error.h"
 #include "core/integration_error.h"
 #include "dock/dock_view.h"
-#include "model/dock_preferences.h"
-#include "platform/platform.h"
-#include "windows/window_manager.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,31 +12,32 @@
 
 namespace pilvo {
 
-AppDelegate::AppDelegate()
+AppDelegate::AppDelegate(Platform platform, WindowControlServices windowControl)
     : logger_(programSubsystem, QStringLiteral("lifecycle")), signalSources_(makeTerminationSignals()),
-      model_(std::make_unique<DockModel>(DockModel::standardDependencies())),
-      integration_(hostSystemDockServices(Platform::current().process->executablePath(), nullptr,
-                                          Platform::current().preferences, Platform::current().process,
+      platform_(std::move(platform)), defaults_(platform_.preferences->domain(programBundleIdentifier)),
+      preferences_(defaults_), folderAccess_(defaults_, platform_.bookmarks),
+      model_(std::make_unique<DockModel>(
+          DockModel::standardDependencies(platform_, preferences_, folderAccess_))),
+      integration_(hostSystemDockServices(platform_.process->executablePath(), nullptr, platform_.preferences,
+                                          platform_.process,
                                           signalSources_ ? signalSources_->descriptor() : nullptr)),
-      windowAvoidance_(std::make_unique<DockWindowAvoidance>()),
-      fullScreenState_(Platform::current().fullScreenSpaces, Clock::system()),
-      frameLoop_(Platform::current().pointer, Clock::system()),
+      windowAvoidance_(std::make_unique<DockWindowAvoidance>(windowControl)),
+      windowManager_(std::move(windowControl)), fullScreenState_(platform_.fullScreenSpaces, Clock::system()),
+      frameLoop_(platform_.pointer, Clock::system()),
       // A menu that closes may let a dock hide again.
       menuTracking_([this] { frameLoop_.wake(); }) {
-    const UserDefaults& defaults = DockPreferences::shared().defaults();
-    showsAllDisplays_ = defaults.boolValue(PreferenceKey::allDisplays);
-    alwaysEmptyTrashIcon_ = defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
-    dockAppearance_ = DockPreferences::shared().dockAppearance();
-    liveCalendarIcon_ = defaults.boolValue(PreferenceKey::liveCalendarIcon);
+    showsAllDisplays_ = defaults_.boolValue(PreferenceKey::allDisplays);
+    alwaysEmptyTrashIcon_ = defaults_.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
+    dockAppearance_ = preferences_.dockAppearance();
+    liveCalendarIcon_ = defaults_.boolValue(PreferenceKey::liveCalendarIcon);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
-    Platform& platform = Platform::current();
-    const QString bundleID = platform.process->mainBundleIdentifier().value_or(programBundleIdentifier);
-    if (earlierInstanceRuns(*platform.workspace, *platform.process, bundleID)) {
+    const QString bundleID = platform_.process->mainBundleIdentifier().value_or(programBundleIdentifier);
+    if (earlierInstanceRuns(*platform_.workspace, *platform_.process, bundleID)) {
         QCoreApplication::quit();
         return;
     }
@@ -51,14 +49,14 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->updateWindowAvoidance();
         }
     };
-    if (const auto& labels = platform.badgeLabels) {
+    if (const auto& labels = platform_.badgeLabels) {
         labels->setOnChange([weakSelf] {
             if (AppDelegate* self = weakSelf.data()) {
                 self->model_->refresh();
             }
         });
     }
-    DockPreferences::shared().onChange = [weakSelf] {
+    preferences_.onChange = [weakSelf] {
         if (weakSelf) {
             weakSelf->preferencesChanged();
         }
@@ -69,8 +67,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                 weakSelf->integrationError(notification);
             }
         }));
-    if (platform.screens) {
-        observations_.push_back(platform.screens->notificationCenter().observe(
+    if (platform_.screens) {
+        observations_.push_back(platform_.screens->notificationCenter().observe(
             ScreenService::parametersChanged, [weakSelf](const Notification&) {
                 if (weakSelf) {
                     weakSelf->rebuildDocks();
@@ -98,8 +96,7 @@ QString AppDelegate::readyLine() const {
 // On failure the system Dock stays visible, the setting is cleared (without the preference
 // callback) and the launch goes on.
 void AppDelegate::replaceSystemDock() {
-    UserDefaults& defaults = DockPreferences::shared().defaults();
-    if (!defaults.boolValue(PreferenceKey::replaceSystemDock) || integration_.isEnabled()) {
+    if (!defaults_.boolValue(PreferenceKey::replaceSystemDock) || integration_.isEnabled()) {
         reportFailedRecovery();
         return;
     }
@@ -110,14 +107,14 @@ void AppDelegate::replaceSystemDock() {
             logger_.info(QStringLiteral("The system Dock stays visible: Pilvo is quitting."));
             return;
         }
-        defaults.setValue(PreferenceKey::replaceSystemDock, false);
+        defaults_.setValue(PreferenceKey::replaceSystemDock, false);
         logger_.error(QStringLiteral("Could not hide the system Dock: %1").arg(error.message()));
         showErrorAlert(error);
     }
 }
 
 void AppDelegate::registerHotKey() {
-    const auto& service = Platform::current().hotKeys;
+    const auto& service = platform_.hotKeys;
     if (!service) {
         return;
     }
@@ -170,7 +167,7 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::startWindowScan() {
     windowTimer_.setInterval(windowScanIntervalMilliseconds);
     connect(&windowTimer_, &QTimer::timeout, this, [this] {
-        WindowManager::shared().scan([weakSelf = QPointer(this)](std::vector<DockWindow> windows) {
+        windowManager_.scan([weakSelf = QPointer(this)](std::vector<DockWindow> windows) {
             if (weakSelf) {
                 weakSelf->minimizedWindowsFound(std::move(windows));
             }
@@ -191,22 +188,20 @@ void AppDelegate::minimizedWindowsFound(std::vector<DockWindow> windows) {
 }
 
 void AppDelegate::preferencesChanged() {
-    DockPreferences& preferences = DockPreferences::shared();
-    const UserDefaults& defaults = preferences.defaults();
-    if (const DockAppearance appearance = preferences.dockAppearance(); appearance != dockAppearance_) {
+    if (const DockAppearance appearance = preferences_.dockAppearance(); appearance != dockAppearance_) {
         dockAppearance_ = appearance;
         model_->refresh();
     }
-    if (const bool live = defaults.boolValue(PreferenceKey::liveCalendarIcon); live != liveCalendarIcon_) {
+    if (const bool live = defaults_.boolValue(PreferenceKey::liveCalendarIcon); live != liveCalendarIcon_) {
         liveCalendarIcon_ = live;
         model_->refresh();
     }
-    if (const bool alwaysEmpty = defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
+    if (const bool alwaysEmpty = defaults_.boolValue(PreferenceKey::alwaysEmptyTrashIcon);
         alwaysEmpty != alwaysEmptyTrashIcon_) {
         alwaysEmptyTrashIcon_ = alwaysEmpty;
         model_->refresh();
     }
-    if (defaults.boolValue(PreferenceKey::allDisplays) == showsAllDisplays_) {
+    if (defaults_.boolValue(PreferenceKey::allDisplays) == showsAllDisplays_) {
         for (const auto& dock : docks_) {
             dock->dockView().refreshLayout();
         }

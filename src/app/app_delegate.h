@@ -12,9 +12,15 @@
 #include "dock/dock_window_controller.h"
 #include "model/dock_appearance.h"
 #include "model/dock_model.h"
+#include "model/dock_preferences.h"
+#include "model/folder_access_store.h"
+#include "platform/platform.h"
+#include "platform/user_defaults.h"
 #include "system_dock/system_dock_integration.h"
 #include "windows/dock_window.h"
 #include "windows/dock_window_avoidance.h"
+#include "windows/window_control_services.h"
+#include "windows/window_manager.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,10 +34,11 @@ namespace pilvo {
 class AppDelegate : public QObject, public DockHost {
     Q_OBJECT
 public:
-    /// Runs before the event loop: starts reading the termination signals, creates the model, the
-    /// system Dock integration (which repairs what a crashed run left behind) and the
-    /// window-avoidance controller, and caches the settings the preference handler compares against.
-    AppDelegate();
+    /// Runs before the event loop: starts reading the termination signals, creates the program's
+    /// preferences and folder store, the model, the system Dock integration (which repairs what a
+    /// crashed run left behind) and window control on the services handed in, and caches the
+    /// settings the preference handler compares against.
+    AppDelegate(Platform platform, WindowControlServices windowControl);
     ~AppDelegate() override;
 
     /// The launch sequence; quits at once when an earlier instance of the program runs, and stops
@@ -48,10 +55,13 @@ public:
 
     bool isMenuTracking() const override { return menuTracking_.isTracking(); }
     DockFullScreenState& fullScreenState() override { return fullScreenState_; }
-    DockPreferences& preferences() override;
+    DockPreferences& preferences() override { return preferences_; }
     DockFrameLoop& frameLoop() override { return frameLoop_; }
-    WindowManager& windowManager() override;
-    FolderAccessStore& folderAccess() override;
+    WindowManager& windowManager() override { return windowManager_; }
+    FolderAccessStore& folderAccess() override { return folderAccess_; }
+    Workspace& workspace() override { return *platform_.workspace; }
+    const AppearanceService& appearance() override { return *platform_.appearance; }
+    PanelWindows* panelWindows() override { return platform_.panelWindows.get(); }
 
     /// Hands the window-avoidance controller the bands of the docks' screens and whether to keep
     /// them clear.
@@ -90,9 +100,14 @@ private:
     // Before anything that can block, so that a signal is never left unread.
     std::unique_ptr<TerminationSignals> signalSources_;
     bool terminationRequested_ = false;
+    Platform platform_;
+    UserDefaults defaults_;
+    DockPreferences preferences_;
+    FolderAccessStore folderAccess_;
     std::unique_ptr<DockModel> model_;
     SystemDockIntegration integration_;
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;
+    WindowManager windowManager_;
     QTimer windowTimer_;
     std::vector<DockWindow> minimized_;
     DockFullScreenState fullScreenState_;

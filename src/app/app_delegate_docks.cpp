@@ -2,36 +2,19 @@
 #include "app/app_delegate.h"
 #include "app/avoidance_regions.h"
 #include "dock/dock_view.h"
-#include "model/dock_preferences.h"
-#include "model/folder_access_store.h"
-#include "platform/platform.h"
-#include "windows/window_manager.h"
 
 namespace pilvo {
 
-DockPreferences& AppDelegate::preferences() {
-    return DockPreferences::shared();
-}
-
-WindowManager& AppDelegate::windowManager() {
-    return WindowManager::shared();
-}
-
-FolderAccessStore& AppDelegate::folderAccess() {
-    return FolderAccessStore::shared();
-}
-
 void AppDelegate::rebuildDocks() {
-    const UserDefaults& defaults = DockPreferences::shared().defaults();
-    showsAllDisplays_ = defaults.boolValue(PreferenceKey::allDisplays);
+    showsAllDisplays_ = defaults_.boolValue(PreferenceKey::allDisplays);
     for (const auto& dock : docks_) {
         dock->close();
     }
     docks_.clear();
 
-    const auto& screenService = Platform::current().screens;
+    const auto& screenService = platform_.screens;
     std::vector<ScreenInfo> screens = screenService ? screenService->screens() : std::vector<ScreenInfo>{};
-    if (!defaults.boolValue(PreferenceKey::allDisplays) && screens.size() > 1) {
+    if (!defaults_.boolValue(PreferenceKey::allDisplays) && screens.size() > 1) {
         screens.resize(1);
     }
     for (const ScreenInfo& screen : screens) {
@@ -45,7 +28,7 @@ void AppDelegate::focusDock() {
     if (docks_.empty()) {
         return;
     }
-    const auto& pointer = Platform::current().pointer;
+    const auto& pointer = platform_.pointer;
     const std::optional<Point> position = pointer ? pointer->position() : std::nullopt;
     for (const auto& dock : docks_) {
         DockView& view = dock->dockView();
@@ -68,7 +51,7 @@ void AppDelegate::reloadDockViews() {
 }
 
 void AppDelegate::updateWindowAvoidance() {
-    const auto& screenService = Platform::current().screens;
+    const auto& screenService = platform_.screens;
     const std::vector<ScreenInfo> screens =
         screenService ? screenService->screens() : std::vector<ScreenInfo>{};
     const auto dockOn = [this](std::uint32_t displayID) -> std::optional<DisplayDock> {
@@ -80,9 +63,8 @@ void AppDelegate::updateWindowAvoidance() {
         }
         return std::nullopt;
     };
-    const UserDefaults& defaults = DockPreferences::shared().defaults();
-    const bool enabled = defaults.boolValue(PreferenceKey::keepWindowsAboveDock) &&
-                         !defaults.boolValue(PreferenceKey::autoHide);
+    const bool enabled = defaults_.boolValue(PreferenceKey::keepWindowsAboveDock) &&
+                         !defaults_.boolValue(PreferenceKey::autoHide);
     windowAvoidance_->update(avoidanceRegions(screens, dockOn), enabled);
 }
 

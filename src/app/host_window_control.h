@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/platform.h"
+#include "windows/window_control_services.h"
+
 namespace pilvo {
 
-/// Installs window control on the host's window system (none without one). Call once on the main
-/// thread, after the application object and the platform exist.
-void installHostWindowControl();
+/// Window control on the host's window system (no accessibility without one). Call on the main
+/// thread, after the application object exists.
+WindowControlServices hostWindowControl(const Platform& platform);
 
 } // namespace pilvo

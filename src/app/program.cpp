@@ -3,7 +3,6 @@
 #include "app/app_delegate.h"
 #include "app/host_window_control.h"
 #include "platform/linux/host_platform.h"
-#include "platform/platform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,10 +26,10 @@ int runDock(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
-    Platform::install(makeHostPlatform());
-    installHostWindowControl();
+    Platform platform = makeHostPlatform();
+    WindowControlServices windowControl = hostWindowControl(platform);
 
-    AppDelegate delegate;
+    AppDelegate delegate(std::move(platform), std::move(windowControl));
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/appearance.h"
+#include "platform/panel_windows.h"
+#include "platform/workspace.h"
 #include "windows/dock_window.h"
 
 #include <vector>
@@ -46,6 +49,15 @@ public:
 
     /// The folders the program may read again, and the panel that grants one.
     virtual FolderAccessStore& folderAccess() = 0;
+
+    /// The running applications.
+    virtual Workspace& workspace() = 0;
+
+    /// The desktop's colour scheme and motion setting.
+    virtual const AppearanceService& appearance() = 0;
+
+    /// The window-system side of the dock panels; null without a window system.
+    virtual PanelWindows* panelWindows() = 0;
 };
 
 } // namespace pilvo

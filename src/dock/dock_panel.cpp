@@ -1,7 +1,6 @@
 #include "dock/dock_panel.h"
 
 #include "dock/dock_view.h"
-#include "platform/platform.h"
 
 #include <QEvent>
 #include <QWindow>
@@ -13,10 +12,11 @@ namespace pilvo {
 // window, which drops the dock-panel properties the platform put on it. Window managers stack a
 // focused full-screen window above every window they manage, docks included, so the overlay
 // shown over full-screen spaces is one they do not manage.
-DockPanel::DockPanel(bool fullScreenOverlay)
+DockPanel::DockPanel(PanelWindows* panels, bool fullScreenOverlay)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
                            Qt::WindowStaysOnTopHint |
-                           (fullScreenOverlay ? Qt::BypassWindowManagerHint : Qt::WindowType(0))) {
+                           (fullScreenOverlay ? Qt::BypassWindowManagerHint : Qt::WindowType(0))),
+      panels_(panels) {
     setWindowTitle(QStringLiteral("Pilvo"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -30,8 +30,7 @@ void DockPanel::setContent(DockView* view) {
 
 void DockPanel::beginKeyboardMode() {
     if (!keyboardMode_) {
-        PanelWindows* panels = panelWindows();
-        previousFocus_ = panels != nullptr ? panels->activeWindow() : std::nullopt;
+        previousFocus_ = panels_ != nullptr ? panels_->activeWindow() : std::nullopt;
     }
     setKeyboardMode(true);
     raise();
@@ -43,16 +42,15 @@ void DockPanel::endKeyboardMode() {
         return;
     }
     setKeyboardMode(false);
-    if (PanelWindows* panels = panelWindows()) {
-        panels->focusWindow(std::exchange(previousFocus_, std::nullopt));
+    if (panels_ != nullptr) {
+        panels_->focusWindow(std::exchange(previousFocus_, std::nullopt));
     }
 }
 
 void DockPanel::setKeyboardMode(bool on) {
     keyboardMode_ = on;
-    PanelWindows* panels = panelWindows();
-    if (panels != nullptr && windowHandle() != nullptr) {
-        panels->setAcceptsFocus(*windowHandle(), on);
+    if (panels_ != nullptr && windowHandle() != nullptr) {
+        panels_->setAcceptsFocus(*windowHandle(), on);
     }
 }
 
@@ -68,10 +66,6 @@ void DockPanel::resizeEvent(QResizeEvent* event) {
     if (content_ != nullptr) {
         content_->setGeometry(rect());
     }
-}
-
-PanelWindows* DockPanel::panelWindows() {
-    return Platform::current().panelWindows.get();
 }
 
 // Another window took the keyboard: it keeps it.

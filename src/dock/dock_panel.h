@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/panel_windows.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -7,16 +9,15 @@
 namespace pilvo {
 
 class DockView;
-class PanelWindows;
 
 /// The borderless, translucent tool window that carries one dock view at the bottom of a screen.
 /// It takes keyboard focus only in keyboard mode; outside it, clicks on the dock never activate
 /// the program.
 class DockPanel : public QWidget {
 public:
-    /// The overlay for full-screen spaces bypasses the window manager, so that it can be raised
-    /// over a full-screen window.
-    explicit DockPanel(bool fullScreenOverlay = false);
+    /// `panels` (null without a window system) must outlive the panel. The overlay for full-screen
+    /// spaces bypasses the window manager, so that it can be raised over a full-screen window.
+    explicit DockPanel(PanelWindows* panels, bool fullScreenOverlay = false);
 
     /// The view shown in the panel, filling it; owned by the panel.
     void setContent(DockView* view);
@@ -39,8 +40,8 @@ protected:
 private:
     void setKeyboardMode(bool on);
     void resignKey();
-    static PanelWindows* panelWindows();
 
+    PanelWindows* panels_;
     DockView* content_ = nullptr;
     bool keyboardMode_ = false;
     std::optional<std::uint64_t> previousFocus_;

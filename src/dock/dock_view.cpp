@@ -10,7 +10,6 @@
 #include "model/dock_badge.h"
 #include "model/dock_model.h"
 #include "model/dock_preferences.h"
-#include "platform/platform.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -151,7 +150,7 @@ DockScene DockView::scene() const {
     scene.hiddenAmount = hiddenAmount_;
     scene.magnification = host_.preferences().defaults().doubleValue(PreferenceKey::magnification);
     scene.dark =
-        isDark(host_.preferences().dockAppearance(), Platform::current().appearance->effectiveAppearance());
+        isDark(host_.preferences().dockAppearance(), host_.appearance().effectiveAppearance());
     scene.backingScale = backingScale();
     scene.viewHeight = height();
     scene.accentColor = palette().color(QPalette::Highlight);

@@ -5,7 +5,6 @@
 #include "dock/dock_hover_label.h"
 #include "dock/dock_view.h"
 #include "model/dock_model.h"
-#include "platform/platform.h"
 
 #include <QHash>
 
@@ -23,19 +22,15 @@ QStringList keysOf(const std::vector<DockEntry>& entries) {
 }
 
 // Windows show their application's icon; the workspace is asked once per reload, not per window.
-QHash<pid_t, ImageRef> applicationIcons(const std::vector<DockWindow>& windows) {
+QHash<pid_t, ImageRef> applicationIcons(Workspace& workspace, const std::vector<DockWindow>& windows) {
     QHash<pid_t, ImageRef> icons;
     if (windows.empty()) {
         return icons;
     }
-    for (const RunningApplication& application : Platform::current().workspace->runningApplications()) {
+    for (const RunningApplication& application : workspace.runningApplications()) {
         icons.insert(application.processIdentifier, application.icon);
     }
     return icons;
-}
-
-bool reduceMotion() {
-    return Platform::current().appearance->reduceMotion();
 }
 
 } // namespace
@@ -58,7 +53,7 @@ std::vector<DockEntry> DockView::makeEntries() const {
             append(DockEntry::item(item));
         }
     }
-    const QHash<pid_t, ImageRef> icons = applicationIcons(windows);
+    const QHash<pid_t, ImageRef> icons = applicationIcons(host_.workspace(), windows);
     for (const DockWindow& window : windows) {
         append(DockEntry::window(window, icons.value(window.pid)));
     }
@@ -97,7 +92,7 @@ void DockView::reload() {
     for (std::size_t i = 0; i < entries_.size() && i < frames_.size(); ++i) {
         oldFrames.insert(entries_[i].key(), frames_[i]);
     }
-    const bool animate = !frames_.empty() && !reduceMotion();
+    const bool animate = !frames_.empty() && !host_.appearance().reduceMotion();
     const std::size_t oldCount = entries_.size();
     retireRemovedTiles(newKeySet, animate);
     appearingIDs_.intersect(newKeySet);

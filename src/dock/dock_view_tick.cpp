@@ -7,7 +7,6 @@
 #include "dock/dock_hover_label.h"
 #include "dock/dock_view.h"
 #include "model/dock_preferences.h"
-#include "platform/platform.h"
 
 #include <QPointer>
 #include <QWindow>
@@ -176,7 +175,7 @@ bool DockView::beginFrame(Frame& frame) {
     lastPointer_ = frame.pointer;
     layoutDirty_ = false;
     frame.hideEnabled = isFullScreenOverlay_ || frame.autoHide;
-    frame.reduceMotion = Platform::current().appearance->reduceMotion();
+    frame.reduceMotion = host_.appearance().reduceMotion();
     return true;
 }
 
@@ -411,7 +410,7 @@ void DockView::updateInputRegion(const Frame& frame) {
     }
     inputRegion_ = std::move(region);
     inputRegionWritten_ = true;
-    if (const auto& panels = Platform::current().panelWindows) {
+    if (PanelWindows* panels = host_.panelWindows()) {
         panels->setInputRegion(*panelWindow(), inputRegion_.toWindowRegion(height()));
     }
 }

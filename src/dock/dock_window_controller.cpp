@@ -1,15 +1,16 @@
 #include "dock/dock_window_controller.h"
 
+#include "dock/dock_host.h"
 #include "dock/dock_panel.h"
 #include "dock/dock_view.h"
-#include "platform/platform.h"
 
 #include <QWindow>
 
 namespace pilvo {
 
 DockWindowController::DockWindowController(const ScreenInfo& screen, DockHost& host, bool fullScreenOverlay)
-    : displayID_(screen.displayID), panel_(std::make_unique<DockPanel>(fullScreenOverlay)) {
+    : displayID_(screen.displayID),
+      panel_(std::make_unique<DockPanel>(host.panelWindows(), fullScreenOverlay)) {
     const Rect& frame = screen.frame;
     // Global coordinates are y down: the panel's top lies one panel height above the screen's bottom.
     panel_->setGeometry(static_cast<int>(frame.minX()),
@@ -20,7 +21,7 @@ DockWindowController::DockWindowController(const ScreenInfo& screen, DockHost& h
     }
     // The window must exist before it is configured and first shown.
     panel_->winId();
-    if (const auto& panels = Platform::current().panelWindows) {
+    if (PanelWindows* panels = host.panelWindows()) {
         panels->configureDockPanel(*panel_->windowHandle());
         panels->setAcceptsFocus(*panel_->windowHandle(), false);
     }

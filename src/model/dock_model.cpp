@@ -65,9 +65,8 @@ ImageRef readImage(const QString& path) {
 
 } // namespace
 
-DockModel::Dependencies DockModel::standardDependencies() {
-    Platform& platform = Platform::current();
-    DockPreferences& preferences = DockPreferences::shared();
+DockModel::Dependencies DockModel::standardDependencies(const Platform& platform, DockPreferences& preferences,
+                                                       FolderAccessStore& folderAccess) {
     Dependencies dependencies;
     dependencies.defaults = &preferences.defaults();
     dependencies.workspace = platform.workspace.get();
@@ -81,7 +80,7 @@ DockModel::Dependencies DockModel::standardDependencies() {
     };
     dependencies.preferences = platform.preferences.get();
     dependencies.appearance = platform.appearance.get();
-    dependencies.folderAccess = &FolderAccessStore::shared();
+    dependencies.folderAccess = &folderAccess;
     dependencies.alerts = platform.alerts.get();
     dependencies.scripts = platform.scripts.get();
     dependencies.files = platform.files.get();

@@ -30,7 +30,9 @@
 
 namespace pilvo {
 
+class DockPreferences;
 class FolderAccessStore;
+struct Platform;
 
 /// The dock's item list: Finder, the pinned applications, the running applications that are not
 /// pinned, the pinned folders and files and the Trash, in that order. Rebuilt on a timer, on
@@ -70,8 +72,10 @@ public:
         const Clock* clock = &Clock::system();
     };
 
-    /// The dependencies of the running program: the shared preferences and platform services.
-    static Dependencies standardDependencies();
+    /// The dependencies of the running program: its preferences and folder store on the machine's
+    /// services. All three must outlive the model.
+    static Dependencies standardDependencies(const Platform& platform, DockPreferences& preferences,
+                                             FolderAccessStore& folderAccess);
 
     explicit DockModel(Dependencies dependencies);
     ~DockModel();

@@ -17,11 +17,6 @@ DockPreferences::DockPreferences(UserDefaults& defaults) : defaults_(defaults) {
     });
 }
 
-DockPreferences& DockPreferences::shared() {
-    static DockPreferences preferences(UserDefaults::standard());
-    return preferences;
-}
-
 DockAppearance DockPreferences::dockAppearance() const {
     if (const auto text = defaults_.stringValue(PreferenceKey::dockAppearance)) {
         if (const auto appearance = dockAppearanceFromRawValue(*text)) {

@@ -30,9 +30,6 @@ public:
     /// Registers the defaults in `defaults`, which must outlive this object.
     explicit DockPreferences(UserDefaults& defaults);
 
-    /// The one instance, on the program's standard user defaults.
-    static DockPreferences& shared();
-
     UserDefaults& defaults() const { return defaults_; }
 
     /// Called after a setting was written; set once at launch.

@@ -2,7 +2,6 @@
 
 #include "model/folder_access_error.h"
 #include "platform/file_system.h"
-#include "platform/platform.h"
 #include "platform/property_list.h"
 
 #include <QDir>
@@ -57,11 +56,6 @@ FolderAccessStore::FolderAccessStore(UserDefaults& defaults, std::shared_ptr<Boo
     : defaults_(defaults), operations_(std::move(operations)),
       bookmarks_(decodeBookmarks(defaults_.dataValue(bookmarksKey))),
       self_(std::make_shared<FolderAccessStore*>(this)) {}
-
-FolderAccessStore& FolderAccessStore::shared() {
-    static FolderAccessStore store(UserDefaults::standard(), Platform::current().bookmarks);
-    return store;
-}
 
 void FolderAccessStore::remember(const QString& path) {
     if (!QDir::isAbsolutePath(path)) {

@@ -24,9 +24,6 @@ public:
     /// not such a map count as none.
     FolderAccessStore(UserDefaults& defaults, std::shared_ptr<BookmarkService> operations);
 
-    /// The one store of the program, on the standard user defaults and the platform's bookmarks.
-    static FolderAccessStore& shared();
-
     /// Remembers the folder at the absolute `path` under its standardised path. Throws
     /// `FolderAccessError` for a path that is not absolute, and passes on bookmark and storage
     /// failures (a bookmark that could not be stored stays remembered in memory).

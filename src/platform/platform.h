@@ -19,8 +19,14 @@
 
 namespace pilvo {
 
-/// The services of the machine the program runs on. The entry point installs the host's; tests
-/// install fakes. Shared single instances of the program take their services from here.
+/// The services of the machine the program runs on, as the entry point composes them. Nothing
+/// looks them up: the program hands each object the services it uses when it is made.
+///
+/// Always there: `preferences`, `workspace`, `process`, `appearance` and `bookmarks`.
+/// May be absent (null) on a machine without them, and every user copes: `screens`, `pointer`,
+/// `fullScreenSpaces` and `panelWindows` (no window system), `badgeLabels` (no source of badge
+/// labels, such as no session bus), `hotKeys` (no key chords), and `alerts`, `scripts` and `files`
+/// (the dock then beeps, or reports that it cannot, instead).
 struct Platform {
     std::shared_ptr<PreferenceService> preferences;
     std::shared_ptr<Workspace> workspace;
@@ -30,19 +36,14 @@ struct Platform {
     std::shared_ptr<PointerService> pointer;
     std::shared_ptr<FullScreenSpaces> fullScreenSpaces;
     std::shared_ptr<PanelWindows> panelWindows;
-    /// The badge labels that applications publish; null when the machine has no source of them.
     std::shared_ptr<BadgeLabelSource> badgeLabels;
     /// Remembered folder access; the program's folder store needs it.
     std::shared_ptr<BookmarkService> bookmarks;
     std::shared_ptr<AlertService> alerts;
     std::shared_ptr<ScriptRunner> scripts;
     std::shared_ptr<FileManager> files;
-    /// System-wide key chords; null offers none.
+    /// System-wide key chords.
     std::shared_ptr<HotKeyService> hotKeys;
-
-    /// The installed platform; aborts when none was installed.
-    static Platform& current();
-    static void install(Platform platform);
 };
 
 } // namespace pilvo

@@ -1,7 +1,5 @@
 #include "platform/user_defaults.h"
 
-#include "platform/platform.h"
-
 namespace pilvo {
 
 namespace {
@@ -18,11 +16,6 @@ bool isTrueText(const QString& text) {
 } // namespace
 
 UserDefaults::UserDefaults(std::shared_ptr<PreferenceDomain> domain) : domain_(std::move(domain)) {}
-
-UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults(Platform::current().preferences->domain(programBundleIdentifier));
-    return defaults;
-}
 
 void UserDefaults::registerDefaults(const QVariantMap& values) {
     const std::lock_guard lock(mutex_);

@@ -18,10 +18,6 @@ class UserDefaults {
 public:
     explicit UserDefaults(std::shared_ptr<PreferenceDomain> domain);
 
-    /// The program's standard defaults, domain "com.quorvalen.Pilvo" of the current platform,
-    /// created on first use.
-    static UserDefaults& standard();
-
     /// Adds `values` to the registration domain; existing registrations of other keys stay.
     void registerDefaults(const QVariantMap& values);
 

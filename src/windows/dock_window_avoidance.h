@@ -20,7 +20,7 @@ namespace pilvo {
 class DockWindowAvoidance {
 public:
     /// Starts inactive, observing the workspace and polling every second.
-    explicit DockWindowAvoidance(WindowControlServices services = WindowControlServices::installed());
+    explicit DockWindowAvoidance(WindowControlServices services);
     ~DockWindowAvoidance();
     DockWindowAvoidance(const DockWindowAvoidance&) = delete;
     DockWindowAvoidance& operator=(const DockWindowAvoidance&) = delete;

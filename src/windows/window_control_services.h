@@ -13,8 +13,8 @@
 
 namespace pilvo {
 
-/// What window control takes from the machine. The entry point installs the host's; tests build
-/// their own from a simulated desktop.
+/// What window control takes from the machine. The entry point composes the host's and hands them
+/// to window control; tests build their own from a simulated desktop.
 struct WindowControlServices {
     /// Null when the machine offers no window control: the program then counts as not trusted.
     std::shared_ptr<Accessibility> accessibility;
@@ -30,10 +30,6 @@ struct WindowControlServices {
 
     /// True when the service exists and the process is trusted.
     bool isTrusted() const { return accessibility && accessibility->isProcessTrusted(); }
-
-    /// The installed services; aborts when none were installed.
-    static const WindowControlServices& installed();
-    static void install(WindowControlServices services);
 };
 
 } // namespace pilvo

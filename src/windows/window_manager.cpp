@@ -85,11 +85,6 @@ WindowManager::WindowManager(WindowControlServices services)
 
 WindowManager::~WindowManager() = default;
 
-WindowManager& WindowManager::shared() {
-    static WindowManager manager(WindowControlServices::installed());
-    return manager;
-}
-
 void WindowManager::scan(ScanCallback callback) {
     if (scanState_->scanInFlight) {
         return;

@@ -25,9 +25,6 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    /// The shared instance, made from the installed services on first use.
-    static WindowManager& shared();
-
     /// Collects the minimised windows of every regular application and hands them to `callback`
     /// on the main thread. While a scan runs, further requests are dropped without a callback.
     void scan(ScanCallback callback);

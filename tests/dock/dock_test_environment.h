@@ -10,7 +10,6 @@
 #include "model/dock_preferences.h"
 #include "model/folder_access_store.h"
 #include "model/pin.h"
-#include "platform/platform.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_full_screen_spaces.h"
@@ -45,11 +44,21 @@ inline DockWindow minimisedWindow(pid_t pid, const QString& id, const QString& t
 /// The application side of the dock, as tests and benchmarks script it.
 class TestDockHost final : public DockHost {
 public:
-    TestDockHost(DockModel& model, DockPreferences& preferences, std::shared_ptr<FullScreenSpaces> spaces,
-                 std::shared_ptr<PointerService> pointer, const Clock& clock, WindowManager& windowManager,
-                 FolderAccessStore& folderAccess)
-        : model_(model), preferences_(preferences), fullScreenState_(std::move(spaces), clock),
-          frameLoop_(std::move(pointer), clock), windowManager_(windowManager), folderAccess_(folderAccess) {}
+    /// The platform services the dock reaches through its host; the workspace and appearance must be
+    /// set.
+    struct Services {
+        std::shared_ptr<Workspace> workspace;
+        std::shared_ptr<AppearanceService> appearance;
+        std::shared_ptr<FullScreenSpaces> spaces;
+        std::shared_ptr<PointerService> pointer;
+        std::shared_ptr<PanelWindows> panels;
+    };
+
+    TestDockHost(DockModel& model, DockPreferences& preferences, Services services, const Clock& clock,
+                 WindowManager& windowManager, FolderAccessStore& folderAccess)
+        : model_(model), preferences_(preferences), services_(std::move(services)),
+          fullScreenState_(services_.spaces, clock), frameLoop_(services_.pointer, clock),
+          windowManager_(windowManager), folderAccess_(folderAccess) {}
 
     DockModel& model() override { return model_; }
     const std::vector<DockWindow>& minimized() const override { return windows; }
@@ -60,6 +69,9 @@ public:
     DockFrameLoop& frameLoop() override { return frameLoop_; }
     WindowManager& windowManager() override { return windowManager_; }
     FolderAccessStore& folderAccess() override { return folderAccess_; }
+    Workspace& workspace() override { return *services_.workspace; }
+    const AppearanceService& appearance() override { return *services_.appearance; }
+    PanelWindows* panelWindows() override { return services_.panels.get(); }
 
     std::vector<DockWindow> windows;
     bool menuTracking = false;
@@ -68,29 +80,20 @@ public:
 private:
     DockModel& model_;
     DockPreferences& preferences_;
+    Services services_;
     DockFullScreenState fullScreenState_;
     DockFrameLoop frameLoop_;
     WindowManager& windowManager_;
     FolderAccessStore& folderAccess_;
 };
 
-/// A real dock model on fake platform services (installed as the current platform), with docks on
+/// A real dock model on fake platform services handed to it and its host, with docks on
 /// one screen whose views reload on every model change, and a clock and pointer the caller drives.
 /// Without pins, the entries are Finder, the running applications, the minimised windows and the
 /// Trash; the resting icon size is 48 pt.
 class DockTestEnvironment {
 public:
     DockTestEnvironment() {
-        Platform platform;
-        platform.preferences = preferenceService;
-        platform.workspace = workspace;
-        platform.process = process;
-        platform.appearance = appearance;
-        platform.pointer = pointer;
-        platform.fullScreenSpaces = spaces;
-        platform.panelWindows = panels;
-        Platform::install(std::move(platform));
-
         defaults.setValue(PreferenceKey::restingIconSize, 48.0);
         defaults.setValue(Pin::storageKey, Pin::encode({}));
 
@@ -114,8 +117,9 @@ public:
         windowServices.clock = &clock;
         windowServices.openURL = [this](const QString& url) { openedURLs.append(url); };
         windowManager = std::make_unique<WindowManager>(std::move(windowServices));
-        host = std::make_unique<TestDockHost>(*model, preferences, spaces, pointer, clock, *windowManager,
-                                              folderAccess);
+        host = std::make_unique<TestDockHost>(
+            *model, preferences, TestDockHost::Services{workspace, appearance, spaces, pointer, panels},
+            clock, *windowManager, folderAccess);
         model->onChange = [this] { reloadDocks(); };
     }
 
