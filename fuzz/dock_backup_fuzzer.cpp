@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = Fuzz::bytes(data, size);
     const std::shared_ptr<FakePreferenceDomain> dock =
         harness.preferences->fakeDomain(DockPreferenceTransaction::domainName);
-    dock->seed({{QStringLiteral("autohide"), true}, {QStringLiteral("tilesize"), 48LL}});
+    dock->setStored({{QStringLiteral("autohide"), true}, {QStringLiteral("tilesize"), 48LL}});
     dock->synchronize();
     const QString path = harness.transaction->backupPath();
     QFile file(path);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return path;
     }();
     const auto domain = std::make_shared<FakePreferenceDomain>(QStringLiteral("com.example.fuzz"));
-    domain->seed({{FolderAccessStore::bookmarksKey, Fuzz::bytes(data, size)}});
+    domain->setStored({{FolderAccessStore::bookmarksKey, Fuzz::bytes(data, size)}});
     UserDefaults defaults(domain);
     const auto bookmarks = std::make_shared<LinuxBookmarkService>();
     {

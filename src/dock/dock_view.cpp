@@ -149,8 +149,7 @@ DockScene DockView::scene() const {
     scene.separatorIndex = separatorIndex_;
     scene.hiddenAmount = hiddenAmount_;
     scene.magnification = host_.preferences().defaults().doubleValue(PreferenceKey::magnification);
-    scene.dark =
-        isDark(host_.preferences().dockAppearance(), host_.appearance().effectiveAppearance());
+    scene.dark = isDark(host_.preferences().dockAppearance(), host_.appearance().effectiveAppearance());
     scene.backingScale = backingScale();
     scene.viewHeight = height();
     scene.accentColor = palette().color(QPalette::Highlight);

@@ -65,8 +65,9 @@ ImageRef readImage(const QString& path) {
 
 } // namespace
 
-DockModel::Dependencies DockModel::standardDependencies(const Platform& platform, DockPreferences& preferences,
-                                                       FolderAccessStore& folderAccess) {
+DockModel::Dependencies DockModel::standardDependencies(const Platform& platform,
+                                                        DockPreferences& preferences,
+                                                        FolderAccessStore& folderAccess) {
     Dependencies dependencies;
     dependencies.defaults = &preferences.defaults();
     dependencies.workspace = platform.workspace.get();

@@ -24,7 +24,8 @@ DockAppearance DockPreferences::dockAppearance() const {
         }
     }
     if (defaults_.object(PreferenceKey::darkDockAppearance)) {
-        return defaults_.boolValue(PreferenceKey::darkDockAppearance) ? DockAppearance::dark : DockAppearance::light;
+        return defaults_.boolValue(PreferenceKey::darkDockAppearance) ? DockAppearance::dark
+                                                                      : DockAppearance::light;
     }
     return DockAppearance::automatic;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/work_queue.h"
 #include "platform/accessibility.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
-#include "windows/work_queue.h"
 
 #include <QString>
 #include <functional>

@@ -83,7 +83,7 @@ protected:
     }
 
     void choose(const QVariantMap& values) {
-        preferences->fakeDomain(AppArtwork::selectingBundleID)->seed(values);
+        preferences->fakeDomain(AppArtwork::selectingBundleID)->setStored(values);
     }
 
     ImageRef select(const std::optional<QString>& bundleID = AppArtwork::selectingBundleID) {

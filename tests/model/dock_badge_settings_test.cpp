@@ -75,13 +75,13 @@ TEST(DockBadgeSettings, SkipsRecordsWithoutTextIdentifierAndLetsLaterRecordsWin)
 TEST(DockBadgeSettings, ReadsWhatAnotherProcessWroteSinceTheLastRead) {
     FakePreferenceService preferences;
     const auto domain = preferences.fakeDomain(DockBadgeSettings::notificationDomain);
-    domain->seed({{DockBadgeSettings::applicationsKey,
-                   QVariantList{record(QStringLiteral("com.example.Mail"), qlonglong(0x2000002))}}});
+    domain->setStored({{DockBadgeSettings::applicationsKey,
+                        QVariantList{record(QStringLiteral("com.example.Mail"), qlonglong(0x2000002))}}});
     EXPECT_EQ(DockBadgeSettings::read(preferences),
               (DockBadgeSettings::Permissions{{QStringLiteral("com.example.Mail"), true}}));
 
-    domain->seed({{DockBadgeSettings::applicationsKey,
-                   QVariantList{record(QStringLiteral("com.example.Mail"), qlonglong(0x2))}}});
+    domain->setStored({{DockBadgeSettings::applicationsKey,
+                        QVariantList{record(QStringLiteral("com.example.Mail"), qlonglong(0x2))}}});
     EXPECT_EQ(DockBadgeSettings::read(preferences),
               (DockBadgeSettings::Permissions{{QStringLiteral("com.example.Mail"), false}}));
 }
@@ -99,7 +99,7 @@ TEST_P(DockBadgeUnusableApps, AllowEveryApplication) {
     FakePreferenceService preferences;
     if (GetParam().apps) {
         preferences.fakeDomain(DockBadgeSettings::notificationDomain)
-            ->seed({{DockBadgeSettings::applicationsKey, *GetParam().apps}});
+            ->setStored({{DockBadgeSettings::applicationsKey, *GetParam().apps}});
     }
     EXPECT_TRUE(DockBadgeSettings::read(preferences).isEmpty());
 }

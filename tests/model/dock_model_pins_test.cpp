@@ -104,7 +104,7 @@ protected:
 
 TEST_F(DockModelPins, FirstStartImportsTheLiveSystemDockAndStoresAtOnce) {
     preferences.fakeDomain(QStringLiteral("com.apple.dock"))
-        ->seed(dockWith({QStringLiteral("file://") + mail + QStringLiteral("/")}, {projects}));
+        ->setStored(dockWith({QStringLiteral("file://") + mail + QStringLiteral("/")}, {projects}));
     RunningApplication running;
     running.bundleURL = notes;
     running.localizedName = QStringLiteral("Notes");
@@ -358,7 +358,7 @@ TEST_F(DockModelPins, ApplicationShowsTheIconItChoseForItself) {
     info.close();
     ASSERT_TRUE(filled(QColor(0, 200, 0))->save(codex + QStringLiteral("/icon-codex-light.png")));
     preferences.fakeDomain(QStringLiteral("com.openai.codex"))
-        ->seed({{QStringLiteral("DockIconPreference"), QStringLiteral("codex-system")}});
+        ->setStored({{QStringLiteral("DockIconPreference"), QStringLiteral("codex-system")}});
     dockDomain = dockWith({bundle}, {});
 
     makeModel();

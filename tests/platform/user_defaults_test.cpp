@@ -17,7 +17,7 @@ const QString key = QStringLiteral("setting");
 class UserDefaultsTest : public testing::Test {
 protected:
     UserDefaults& withStored(const QVariant& value) {
-        domain->seed({{key, value}});
+        domain->setStored({{key, value}});
         EXPECT_TRUE(domain->synchronize());
         return defaults;
     }
@@ -114,7 +114,7 @@ TEST_F(UserDefaultsTest, ANullValueRemovesTheKeyAndAnUnstorableOneIsRefused) {
 }
 
 TEST_F(UserDefaultsTest, AFailedSynchronizeReadsAsEmptyUntilTheNextOne) {
-    domain->seed({{key, 1LL}});
+    domain->setStored({{key, 1LL}});
     domain->failNextSynchronize();
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_FALSE(defaults.object(key));

@@ -7,7 +7,7 @@
 
 namespace pilvo {
 
-void FakePreferenceDomain::seed(const QVariantMap& values) {
+void FakePreferenceDomain::setStored(const QVariantMap& values) {
     const std::lock_guard lock(mutex_);
     stored_ = values;
 }

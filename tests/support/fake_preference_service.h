@@ -14,7 +14,7 @@ public:
     explicit FakePreferenceDomain(QString name) : CachedPreferenceDomain(std::move(name)) {}
 
     /// Replaces the stored content, as another process writing the domain would.
-    void seed(const QVariantMap& values);
+    void setStored(const QVariantMap& values);
 
     /// The stored content, as another process would read it.
     QVariantMap stored() const;

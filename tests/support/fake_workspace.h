@@ -12,8 +12,9 @@ namespace pilvo {
 /// A scriptable workspace for tests: applications are launched, activated, hidden and terminated by
 /// typed calls, each of which posts the notification the real workspace posts for it. Requests to
 /// open, launch, reveal and recycle are recorded and answered as scripted, completions on a later
-/// turn of the event loop as the real workspace does.
-class FakeWorkspace final : public Workspace {
+/// turn of the event loop as the real workspace does. Tests whose applications live elsewhere (a
+/// simulated desktop, real X clients) derive from it and answer `runningApplications()` themselves.
+class FakeWorkspace : public Workspace {
 public:
     struct ApplicationRequest {
         QString bundlePath;

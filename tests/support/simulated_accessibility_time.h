@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "windows/work_queue.h"
+#include "core/work_queue.h"
 
 #include <QString>
 #include <cstdint>

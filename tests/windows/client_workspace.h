@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/linux/accessibility_x11.h"
-#include "platform/workspace.h"
+#include "support/fake_workspace.h"
 #include "windows/window_control_services.h"
 
 #include <QCoreApplication>
@@ -11,8 +11,9 @@
 namespace pilvo {
 
 /// The test X clients as the workspace's regular applications.
-class ClientWorkspace final : public Workspace {
+class ClientWorkspace final : public FakeWorkspace {
 public:
+    using FakeWorkspace::runningApplications;
     std::vector<RunningApplication> runningApplications() override {
         std::vector<RunningApplication> running;
         for (const pid_t pid : clients) {
@@ -24,14 +25,9 @@ public:
         }
         return running;
     }
-    std::vector<RunningApplication> runningApplications(const QString&) override { return {}; }
-    NotificationCenter& notificationCenter() override { return center; }
-    std::optional<QString> urlForApplication(const QString&) override { return std::nullopt; }
-    ImageRef iconForFile(const QString&, int) override { return nullptr; }
 
     std::vector<pid_t> clients;
     pid_t active = 0;
-    NotificationCenter center;
 };
 
 /// Window control on the real display, with the test clients as the running applications.

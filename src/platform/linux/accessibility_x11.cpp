@@ -33,7 +33,7 @@ QString subroleOf(const X11WindowSnapshot& snapshot, const xcb_ewmh_connection_t
     return normal ? AccessibilityName::subroleStandardWindow : AccessibilityName::subroleFloatingWindow;
 }
 
-unsigned partsFor(const QString& attribute) {
+unsigned fieldsFor(const QString& attribute) {
     if (attribute == AccessibilityName::subrole) {
         return X11WindowSnapshot::types;
     }
@@ -129,7 +129,7 @@ Value AccessibilityX11::windowAttribute(X11Connection& connection, const Accessi
     if (!isWindowAttribute(attribute)) {
         return Value::failed(AccessibilityError::attributeUnsupported);
     }
-    const auto snapshot = X11WindowSnapshot::read(connection, windowOf(element), partsFor(attribute));
+    const auto snapshot = X11WindowSnapshot::read(connection, windowOf(element), fieldsFor(attribute));
     if (!snapshot.exists) {
         return Value::failed(AccessibilityError::invalidElement);
     }

@@ -24,8 +24,8 @@ std::uint32_t fromName(const QString& name) {
 }
 
 QString uuid(std::uint32_t displayID, const QString& name) {
-    const QString seed = QString::number(displayID) + QLatin1Char('/') + name;
-    return QUuid::createUuidV5(displayNamespace, seed).toString(QUuid::WithoutBraces).toUpper();
+    const QString uuidName = QString::number(displayID) + QLatin1Char('/') + name;
+    return QUuid::createUuidV5(displayNamespace, uuidName).toString(QUuid::WithoutBraces).toUpper();
 }
 
 } // namespace pilvo::DisplayIdentity

@@ -32,11 +32,11 @@ std::optional<std::vector<WindowServerRow>> X11WindowServer::onScreenWindows() {
     }
     std::vector<xcb_window_t> stacking = X11Root::stackingList(*connection);
     std::reverse(stacking.begin(), stacking.end());
-    const unsigned parts = X11WindowSnapshot::owner | X11WindowSnapshot::mapping | X11WindowSnapshot::frame |
-                           X11WindowSnapshot::types | X11WindowSnapshot::states | X11WindowSnapshot::opacity;
+    const unsigned fields = X11WindowSnapshot::owner | X11WindowSnapshot::mapping | X11WindowSnapshot::frame |
+                            X11WindowSnapshot::types | X11WindowSnapshot::states | X11WindowSnapshot::opacity;
     const xcb_ewmh_connection_t& ewmh = *connection->ewmh();
     std::vector<WindowServerRow> rows;
-    for (const X11WindowSnapshot& snapshot : X11WindowSnapshot::read(*connection, stacking, parts)) {
+    for (const X11WindowSnapshot& snapshot : X11WindowSnapshot::read(*connection, stacking, fields)) {
         const bool onScreen =
             snapshot.exists && snapshot.viewable && !snapshot.hasState(ewmh._NET_WM_STATE_HIDDEN);
         if (!onScreen || !snapshot.pid || !snapshot.outerFrame ||

@@ -41,33 +41,33 @@ std::optional<QString> text(const X11Reply<xcb_get_property_reply_t>& property, 
     return utf8 ? QString::fromUtf8(data, length) : QString::fromLatin1(data, length);
 }
 
-Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) {
+Cookies request(X11Connection& connection, xcb_window_t window, unsigned fields) {
     xcb_ewmh_connection_t* ewmh = connection.ewmh();
     Cookies cookies;
     cookies.attributes = xcb_get_window_attributes(connection.raw(), window);
-    if (parts & X11WindowSnapshot::owner) {
+    if (fields & X11WindowSnapshot::owner) {
         cookies.pid = property(connection, window, ewmh->_NET_WM_PID);
     }
-    if (parts & X11WindowSnapshot::frame) {
+    if (fields & X11WindowSnapshot::frame) {
         cookies.geometry = xcb_get_geometry(connection.raw(), window);
         cookies.position = xcb_translate_coordinates(connection.raw(), window, connection.root(), 0, 0);
         cookies.extents = property(connection, window, ewmh->_NET_FRAME_EXTENTS);
     }
-    if (parts & X11WindowSnapshot::types) {
+    if (fields & X11WindowSnapshot::types) {
         cookies.types = property(connection, window, ewmh->_NET_WM_WINDOW_TYPE);
         cookies.transient = property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
     }
-    if (parts & X11WindowSnapshot::states) {
+    if (fields & X11WindowSnapshot::states) {
         cookies.states = property(connection, window, ewmh->_NET_WM_STATE);
     }
-    if (parts & X11WindowSnapshot::actions) {
+    if (fields & X11WindowSnapshot::actions) {
         cookies.actions = property(connection, window, ewmh->_NET_WM_ALLOWED_ACTIONS);
     }
-    if (parts & X11WindowSnapshot::name) {
+    if (fields & X11WindowSnapshot::name) {
         cookies.netName = property(connection, window, ewmh->_NET_WM_NAME);
         cookies.name = property(connection, window, XCB_ATOM_WM_NAME);
     }
-    if (parts & X11WindowSnapshot::opacity) {
+    if (fields & X11WindowSnapshot::opacity) {
         cookies.opacity = property(connection, window, connection.windowOpacity());
     }
     return cookies;
@@ -89,37 +89,38 @@ void readFrame(X11Connection& connection, const Cookies& cookies, X11WindowSnaps
     }
 }
 
-void collect(X11Connection& connection, const Cookies& cookies, unsigned parts, X11WindowSnapshot& snapshot) {
+void collect(X11Connection& connection, const Cookies& cookies, unsigned fields,
+             X11WindowSnapshot& snapshot) {
     const X11Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection.raw(), cookies.attributes, nullptr));
     snapshot.exists = attributes != nullptr;
     snapshot.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (parts & X11WindowSnapshot::owner) {
+    if (fields & X11WindowSnapshot::owner) {
         if (const auto pid = values32(reply(connection, cookies.pid)); !pid.empty()) {
             snapshot.pid = static_cast<pid_t>(pid.front());
         }
     }
-    if (parts & X11WindowSnapshot::frame) {
+    if (fields & X11WindowSnapshot::frame) {
         readFrame(connection, cookies, snapshot);
     }
-    if (parts & X11WindowSnapshot::types) {
+    if (fields & X11WindowSnapshot::types) {
         snapshot.windowTypes = values32(reply(connection, cookies.types));
         if (const auto transient = values32(reply(connection, cookies.transient)); !transient.empty()) {
             snapshot.transientFor = transient.front();
         }
     }
-    if (parts & X11WindowSnapshot::states) {
+    if (fields & X11WindowSnapshot::states) {
         snapshot.netStates = values32(reply(connection, cookies.states));
     }
-    if (parts & X11WindowSnapshot::actions) {
+    if (fields & X11WindowSnapshot::actions) {
         snapshot.allowedActions = values32(reply(connection, cookies.actions));
     }
-    if (parts & X11WindowSnapshot::name) {
+    if (fields & X11WindowSnapshot::name) {
         const auto netName = text(reply(connection, cookies.netName), true);
         const auto name = text(reply(connection, cookies.name), false);
         snapshot.title = netName ? netName : name;
     }
-    if (parts & X11WindowSnapshot::opacity) {
+    if (fields & X11WindowSnapshot::opacity) {
         if (const auto opacity = values32(reply(connection, cookies.opacity)); !opacity.empty()) {
             snapshot.opacityValue = opacity.front();
         }
@@ -146,23 +147,24 @@ bool X11WindowSnapshot::hasType(xcb_atom_t type) const {
     return contains(windowTypes, type);
 }
 
-std::vector<X11WindowSnapshot>
-X11WindowSnapshot::read(X11Connection& connection, const std::vector<xcb_window_t>& windows, unsigned parts) {
+std::vector<X11WindowSnapshot> X11WindowSnapshot::read(X11Connection& connection,
+                                                       const std::vector<xcb_window_t>& windows,
+                                                       unsigned fields) {
     std::vector<Cookies> cookies;
     cookies.reserve(windows.size());
     for (const xcb_window_t window : windows) {
-        cookies.push_back(request(connection, window, parts));
+        cookies.push_back(request(connection, window, fields));
     }
     std::vector<X11WindowSnapshot> snapshots(windows.size());
     for (std::size_t index = 0; index < windows.size(); ++index) {
         snapshots[index].window = windows[index];
-        collect(connection, cookies[index], parts, snapshots[index]);
+        collect(connection, cookies[index], fields, snapshots[index]);
     }
     return snapshots;
 }
 
-X11WindowSnapshot X11WindowSnapshot::read(X11Connection& connection, xcb_window_t window, unsigned parts) {
-    return read(connection, std::vector<xcb_window_t>{window}, parts).front();
+X11WindowSnapshot X11WindowSnapshot::read(X11Connection& connection, xcb_window_t window, unsigned fields) {
+    return read(connection, std::vector<xcb_window_t>{window}, fields).front();
 }
 
 namespace X11Root {

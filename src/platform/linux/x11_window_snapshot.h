@@ -11,9 +11,9 @@
 
 namespace pilvo {
 
-/// What one read of a client window tells. Only the parts asked for are filled in.
+/// What one read of a client window tells. Only the fields asked for are filled in.
 struct X11WindowSnapshot {
-    enum Part : unsigned {
+    enum Field : unsigned {
         owner = 1u << 0,   ///< `pid`
         mapping = 1u << 1, ///< `viewable`
         frame = 1u << 2,   ///< `outerFrame` and `extents`
@@ -47,10 +47,10 @@ struct X11WindowSnapshot {
     bool allows(xcb_atom_t action) const;
     bool hasType(xcb_atom_t type) const;
 
-    /// Reads `parts` of every window with pipelined requests.
+    /// Reads `fields` of every window with pipelined requests.
     static std::vector<X11WindowSnapshot> read(X11Connection& connection,
-                                               const std::vector<xcb_window_t>& windows, unsigned parts);
-    static X11WindowSnapshot read(X11Connection& connection, xcb_window_t window, unsigned parts);
+                                               const std::vector<xcb_window_t>& windows, unsigned fields);
+    static X11WindowSnapshot read(X11Connection& connection, xcb_window_t window, unsigned fields);
 };
 
 /// Root-window facts of the window manager.

@@ -6,8 +6,8 @@
 
 namespace pilvo {
 
-/// Where window control runs its background jobs: one after another, in order of their due time.
-/// The program uses a serial queue of its own thread; tests step a queue by hand.
+/// Where a subsystem runs its background jobs: one after another, in order of their due time.
+/// The program uses a serial queue on a thread of its own; tests step a queue by hand.
 class WorkQueue {
 public:
     using Job = std::function<void()>;

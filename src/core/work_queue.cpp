@@ -1,4 +1,4 @@
-#include "windows/work_queue.h"
+#include "core/work_queue.h"
 
 #include "core/serial_queue.h"
 
