@@ -1,5 +1,6 @@
 #include "platform/property_list.h"
 #include "support/event_wait.h"
+#include "support/required_services.h"
 #include "support/test_bundle.h"
 #include "support/test_window_client.h"
 
@@ -177,9 +178,7 @@ private:
 class DocksTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            GTEST_SKIP() << "needs the virtual display";
-        }
+        ASSERT_TRUE(displayAvailable());
         screens_ = monitors();
         ASSERT_EQ(screens_.size(), 2U) << "the virtual display has two monitors";
         away_ = QPoint(screens_[0].center().x(), screens_[0].top() + 100);

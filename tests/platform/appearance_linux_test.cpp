@@ -2,6 +2,7 @@
 #include "private_bus.h"
 #include "support/event_wait.h"
 #include "support/qt_printing.h"
+#include "support/required_services.h"
 
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -78,11 +79,7 @@ const QString animations =
 
 class AppearanceLinuxTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!bus_.isRunning()) {
-            GTEST_SKIP() << "dbus-daemon is not available";
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(busDaemonStarted(bus_.address())); }
 
     void TearDown() override {
         portalThread_.quit();

@@ -1,21 +1,16 @@
 #include "platform/linux/badge_label_source_dbus.h"
 #include "private_bus.h"
 #include "support/event_wait.h"
+#include "support/required_services.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <unistd.h>
 
 namespace pilvo {
 namespace {
-
-const QString senderBusVariable = QStringLiteral("PILVO_TEST_BADGE_SENDER_BUS");
-const QString senderTest = QStringLiteral("BadgeLabelSenderProcess.SendsAndStaysUntilStandardInputCloses");
 
 // One named connection to a bus, closed when it goes.
 class BusConnection {
@@ -53,11 +48,8 @@ const QString visibleKey = QStringLiteral("count-visible");
 class BadgeLabelSourceDBusTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        }
         bus_ = std::make_unique<PrivateBus>();
-        ASSERT_FALSE(bus_->address().isEmpty());
+        ASSERT_TRUE(busDaemonStarted(bus_->address()));
         listener_ = std::make_unique<BusConnection>(bus_->address(), QStringLiteral("badge-listener"));
         sender_ = std::make_unique<BusConnection>(bus_->address(), QStringLiteral("badge-sender"));
         source_ = BadgeLabelSourceDBus::create(listener_->get());
@@ -170,11 +162,8 @@ TEST_F(BadgeLabelSourceDBusTest, LabelsGoWhenTheSenderLeavesTheBus) {
 
 TEST_F(BadgeLabelSourceDBusTest, LabelBelongsToTheSendingProcessNotTheListener) {
     QProcess sender;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(senderBusVariable, bus_->address());
-    sender.setProcessEnvironment(environment);
     sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sender.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + senderTest});
+    sender.start(QStringLiteral(PILVO_BADGE_LABEL_SENDER), {bus_->address()});
     ASSERT_TRUE(sender.waitForStarted());
     const pid_t senderPID = pid_t(sender.processId());
 
@@ -192,18 +181,6 @@ TEST(BadgeLabelSourceDBus, NoBusGivesNoSource) {
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name);
     EXPECT_EQ(BadgeLabelSourceDBus::create(nowhere), nullptr);
     QDBusConnection::disconnectFromBus(name);
-}
-
-// The other process of LabelBelongsToTheSendingProcessNotTheListener: publishes a badge on the bus
-// it is given, then stays on it until its standard input closes.
-TEST(BadgeLabelSenderProcess, SendsAndStaysUntilStandardInputCloses) {
-    const QString address = qEnvironmentVariable(senderBusVariable.toUtf8().constData());
-    if (address.isEmpty()) {
-        GTEST_SKIP() << "runs only as the sender process of another test";
-    }
-    BusConnection bus(address, QStringLiteral("badge-sender-process"));
-    ASSERT_TRUE(sendUpdate(bus.get(), mailURI, {{countKey, qlonglong(42)}, {visibleKey, true}}));
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max());
 }
 
 } // namespace

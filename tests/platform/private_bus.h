@@ -15,10 +15,8 @@ public:
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
-    /// False when no dbus-daemon could be started (the caller skips).
-    bool isRunning() const { return !address_.isEmpty(); }
-
-    /// The bus address, for connections of other processes.
+    /// The bus address, for connections of other processes; empty when no dbus-daemon could be
+    /// started (see `busDaemonStarted`).
     const QString& address() const { return address_; }
 
     /// A new connection under `name`.

@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11_connection.h"
 #include "private_display.h"
+#include "support/required_services.h"
 
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -10,13 +11,11 @@
 namespace pilvo {
 
 /// Tests on a private X server (see `PrivateDisplay`) with a client connection of the test's own;
-/// skipped where the machine has no display to test with.
+/// fails where the machine has no display to test with.
 class PrivateDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            GTEST_SKIP() << "no DISPLAY";
-        }
+        ASSERT_TRUE(displayAvailable());
         display = std::make_unique<PrivateDisplay>();
         ASSERT_TRUE(display->isRunning());
         client = X11Connection::open();

@@ -5,6 +5,7 @@
 #include "private_bus.h"
 #include "support/event_wait.h"
 #include "support/qt_printing.h"
+#include "support/required_services.h"
 #include "support/test_bundle.h"
 #include "support/test_process.h"
 
@@ -335,9 +336,7 @@ TEST_F(WorkspaceLinuxTest, ActivateAndHideAreTheWorkspacesOwnState) {
 
 TEST_F(WorkspaceLinuxTest, WakeFromLogindIsPosted) {
     PrivateBus bus;
-    if (!bus.isRunning()) {
-        GTEST_SKIP() << "dbus-daemon is not available";
-    }
+    ASSERT_TRUE(busDaemonStarted(bus.address()));
     QDBusConnection logind = bus.connect(QStringLiteral("logind"));
     ASSERT_TRUE(logind.registerService(WakeWatcher::loginService));
     LinuxWorkspace::Options withBus = options();

@@ -1,6 +1,7 @@
 #include "client_workspace.h"
 #include "platform/linux/accessibility_x11.h"
 #include "support/event_wait.h"
+#include "support/required_services.h"
 #include "support/test_window_client.h"
 #include "windows/dock_window_avoidance.h"
 #include "windows/window_manager.h"
@@ -24,9 +25,7 @@ const std::vector<DockAvoidanceRegion> regions{
 class WindowControlX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            GTEST_SKIP() << "no DISPLAY";
-        }
+        ASSERT_TRUE(displayAvailable());
         accessibility = AccessibilityX11::create();
         ASSERT_TRUE(accessibility);
         ASSERT_TRUE(accessibility->isProcessTrusted());
