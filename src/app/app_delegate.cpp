@@ -16,8 +16,14 @@ AppDelegate::AppDelegate(Platform platform, WindowControlServices windowControl)
     : logger_(programSubsystem, QStringLiteral("lifecycle")), signalSources_(makeTerminationSignals()),
       platform_(std::move(platform)), defaults_(platform_.preferences->domain(programBundleIdentifier)),
       preferences_(defaults_), folderAccess_(defaults_, platform_.bookmarks),
-      model_(std::make_unique<DockModel>(
-          DockModel::standardDependencies(platform_, preferences_, folderAccess_))),
+      stackPreferences_(std::make_unique<StackPreferences>(
+          defaults_, std::nullopt, platform_.preferences.get(), NotificationCenter::defaultCenter())),
+      thumbnailCache_(std::make_unique<StackThumbnailCache>(StackThumbnailCache::Dependencies{
+          platform_.thumbnails.get(), platform_.workspace.get(), &folderAccess_})),
+      stackArtwork_(std::make_unique<StackArtwork>(StackArtwork::Dependencies{
+          stackPreferences_.get(), platform_.workspace.get(), platform_.directories.get(), &folderAccess_,
+          thumbnailCache_.get(), &NotificationCenter::defaultCenter()})),
+      model_(std::make_unique<DockModel>(modelDependencies())),
       integration_(hostSystemDockServices(platform_.process->executablePath(), nullptr, platform_.preferences,
                                           platform_.process,
                                           signalSources_ ? signalSources_->descriptor() : nullptr)),
@@ -35,6 +41,16 @@ AppDelegate::AppDelegate(Platform platform, WindowControlServices windowControl)
 
 AppDelegate::~AppDelegate() = default;
 
+DockModel::Dependencies AppDelegate::modelDependencies() {
+    DockModel::Dependencies dependencies =
+        DockModel::standardDependencies(platform_, preferences_, folderAccess_);
+    dependencies.folderArtworkProvider = [artwork = stackArtwork_.get()](const QString& folder,
+                                                                         const ImageRef& fallback) {
+        return artwork->image(folder, fallback);
+    };
+    return dependencies;
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     const QString bundleID = platform_.process->mainBundleIdentifier().value_or(programBundleIdentifier);
     if (earlierInstanceRuns(*platform_.workspace, *platform_.process, bundleID)) {
@@ -46,6 +62,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     model_->onChange = [weakSelf] {
         if (AppDelegate* self = weakSelf.data()) {
             self->reloadDockViews();
+            self->primeStackArtwork();
             self->updateWindowAvoidance();
         }
     };
@@ -56,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             }
         });
     }
+    installStackCallbacks();
     preferences_.onChange = [weakSelf] {
         if (weakSelf) {
             weakSelf->preferencesChanged();
@@ -81,9 +99,49 @@ void AppDelegate::applicationDidFinishLaunching() {
         return;
     }
     rebuildDocks();
+    primeStackArtwork();
     registerHotKey();
     startWindowScan();
     logger_.info(readyLine());
+}
+
+void AppDelegate::installStackCallbacks() {
+    QPointer<AppDelegate> weakSelf(this);
+    // The artwork follows the settings even while the delegate goes away.
+    stackPreferences_->onChange = [weakSelf, artwork = stackArtwork_.get()](const QString& folder) {
+        artwork->preferencesChanged(folder);
+        if (weakSelf) {
+            weakSelf->model_->refresh();
+        }
+    };
+    observations_.push_back(NotificationCenter::defaultCenter().observe(
+        StackArtwork::changedNotification, [weakSelf](const Notification&) {
+            if (weakSelf) {
+                weakSelf->stackArtworkChanged();
+            }
+        }));
+}
+
+void AppDelegate::stackArtworkChanged() {
+    model_->refresh();
+    for (const auto& dock : docks_) {
+        dock->dockView().reloadArtwork();
+    }
+}
+
+// Each folder once per run, however often it leaves and joins the dock.
+// The folders are collected first: priming can refresh the model, which replaces its items.
+void AppDelegate::primeStackArtwork() {
+    QStringList fresh;
+    for (const DockItem& item : model_->items()) {
+        if (item.kind == DockItem::Kind::folder && !knownStackFolders_.contains(item.url)) {
+            knownStackFolders_.insert(item.url);
+            fresh.append(item.url);
+        }
+    }
+    for (const QString& folder : fresh) {
+        stackArtwork_->preferencesChanged(folder);
+    }
 }
 
 QString AppDelegate::readyLine() const {

@@ -16,6 +16,9 @@
 #include "model/folder_access_store.h"
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
+#include "stacks/stack_artwork.h"
+#include "stacks/stack_preferences.h"
+#include "stacks/stack_thumbnail_cache.h"
 #include "system_dock/system_dock_integration.h"
 #include "windows/dock_window.h"
 #include "windows/dock_window_avoidance.h"
@@ -23,6 +26,7 @@
 #include "windows/window_manager.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -81,6 +85,10 @@ public:
     /// The readiness line logged at the end of the launch sequence.
     QString readyLine() const;
 
+    StackPreferences& stackPreferences() { return *stackPreferences_; }
+    StackArtwork& stackArtwork() { return *stackArtwork_; }
+    StackThumbnailCache& thumbnailCache() { return *thumbnailCache_; }
+
 private:
     void replaceSystemDock();
     void reportFailedRecovery();
@@ -95,6 +103,11 @@ private:
     void minimizedWindowsFound(std::vector<DockWindow> windows);
     void reloadDockViews();
     void registerHotKey();
+    DockModel::Dependencies modelDependencies();
+    void installStackCallbacks();
+    void stackArtworkChanged();
+    /// Starts the artwork of every folder in the dock that it has not started before.
+    void primeStackArtwork();
 
     Logger logger_;
     // Before anything that can block, so that a signal is never left unread.
@@ -104,6 +117,11 @@ private:
     UserDefaults defaults_;
     DockPreferences preferences_;
     FolderAccessStore folderAccess_;
+    // The stacks' stores come before the model, which draws folder tiles from the artwork.
+    std::unique_ptr<StackPreferences> stackPreferences_;
+    std::unique_ptr<StackThumbnailCache> thumbnailCache_;
+    std::unique_ptr<StackArtwork> stackArtwork_;
+    QSet<QString> knownStackFolders_;
     std::unique_ptr<DockModel> model_;
     SystemDockIntegration integration_;
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;

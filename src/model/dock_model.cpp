@@ -324,6 +324,9 @@ DockItem DockModel::makeItem(const QString& url, DockItem::Kind kind, bool pinne
     item.title = title(url, item.id, givenTitle);
     if (kind == DockItem::Kind::application) {
         attachApplication(item);
+    } else if (kind == DockItem::Kind::folder && dependencies_.folderAccess &&
+               dependencies_.folderArtworkProvider) {
+        item.icon = dependencies_.folderArtworkProvider(url, item.icon);
     }
     return item;
 }

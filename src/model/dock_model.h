@@ -70,6 +70,9 @@ public:
         FileManager* files = nullptr;
         /// Dates the copy of a stored pin list that cannot be read.
         const Clock* clock = &Clock::system();
+        /// A folder's tile picture (its stack artwork), given the folder's path and the icon to show
+        /// without one; used only with `folderAccess`. Unset: folders show their icons.
+        std::function<ImageRef(const QString& folder, const ImageRef& fallback)> folderArtworkProvider;
     };
 
     /// The dependencies of the running program: its preferences and folder store on the machine's

@@ -35,9 +35,8 @@ std::optional<QString> entryPath(const QVariant& urlText) {
 }
 
 std::optional<Pin> entryPin(const QVariant& entry) {
-    const QVariantMap tile = mapValue(mapValue(entry).value(QStringLiteral("tile-data")));
-    const std::optional<QString> path =
-        entryPath(mapValue(tile.value(QStringLiteral("file-data"))).value(QStringLiteral("_CFURLString")));
+    const QVariantMap tile = tileData(entry);
+    const std::optional<QString> path = tilePath(tile);
     if (!path || !FileSystem::exists(*path)) {
         return std::nullopt;
     }
@@ -48,6 +47,15 @@ std::optional<Pin> entryPin(const QVariant& entry) {
 }
 
 } // namespace
+
+QVariantMap tileData(const QVariant& entry) {
+    return mapValue(mapValue(entry).value(QStringLiteral("tile-data")));
+}
+
+std::optional<QString> tilePath(const QVariantMap& tileData) {
+    return entryPath(
+        mapValue(tileData.value(QStringLiteral("file-data"))).value(QStringLiteral("_CFURLString")));
+}
 
 std::vector<Pin> imported(const QVariantMap& domain) {
     std::vector<Pin> pins;

@@ -4,6 +4,7 @@
 #include "platform/appearance.h"
 #include "platform/badge_label_source.h"
 #include "platform/bookmarks.h"
+#include "platform/directory_reader.h"
 #include "platform/file_manager.h"
 #include "platform/full_screen_spaces.h"
 #include "platform/hot_key_service.h"
@@ -13,6 +14,7 @@
 #include "platform/process_info.h"
 #include "platform/screens.h"
 #include "platform/script_runner.h"
+#include "platform/thumbnail_generator.h"
 #include "platform/workspace.h"
 
 #include <memory>
@@ -44,6 +46,10 @@ struct Platform {
     std::shared_ptr<FileManager> files;
     /// System-wide key chords.
     std::shared_ptr<HotKeyService> hotKeys;
+    /// Folder listings for stacks.
+    std::shared_ptr<DirectoryReader> directories;
+    /// Pictures of files' contents for stacks.
+    std::shared_ptr<ThumbnailGenerator> thumbnails;
 };
 
 } // namespace pilvo

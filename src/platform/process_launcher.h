@@ -50,6 +50,9 @@ public:
     /// Sends SIGTERM when the child still runs.
     virtual void terminate() = 0;
 
+    /// Sends SIGKILL when the child still runs; the base only terminates it.
+    virtual void kill() { terminate(); }
+
     /// The watch on the child's end.
     virtual ProcessExitWatch& exitWatch() = 0;
 

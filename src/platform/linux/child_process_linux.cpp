@@ -37,8 +37,16 @@ bool LinuxChildProcess::isRunning() {
 }
 
 void LinuxChildProcess::terminate() {
+    signal(SIGTERM);
+}
+
+void LinuxChildProcess::kill() {
+    signal(SIGKILL);
+}
+
+void LinuxChildProcess::signal(int number) {
     if (isRunning()) {
-        ::pidfd_send_signal(exitWatch_.descriptor(), SIGTERM, nullptr, 0);
+        ::pidfd_send_signal(exitWatch_.descriptor(), number, nullptr, 0);
     }
 }
 

@@ -25,10 +25,13 @@ public:
     void closeOutput() override { output_.reset(); }
     bool isRunning() override;
     void terminate() override;
+    void kill() override;
     ProcessExitWatch& exitWatch() override { return exitWatch_; }
     void reap() override;
 
 private:
+    void signal(int number);
+
     pid_t pid_;
     FileDescriptor output_;
     LinuxProcessExitWatch exitWatch_;

@@ -4,6 +4,7 @@
 #include "platform/linux/appearance_linux.h"
 #include "platform/linux/badge_label_source_dbus.h"
 #include "platform/linux/bookmarks_linux.h"
+#include "platform/linux/directory_reader_linux.h"
 #include "platform/linux/file_manager_linux.h"
 #include "platform/linux/full_screen_spaces_x11.h"
 #include "platform/linux/hot_key_service_x11.h"
@@ -11,8 +12,10 @@
 #include "platform/linux/pointer_x11.h"
 #include "platform/linux/preference_service_linux.h"
 #include "platform/linux/process_info_linux.h"
+#include "platform/linux/process_launcher_linux.h"
 #include "platform/linux/screens_x11.h"
 #include "platform/linux/script_runner_linux.h"
+#include "platform/linux/thumbnail_generator_linux.h"
 #include "platform/linux/workspace_linux.h"
 
 namespace pilvo {
@@ -33,6 +36,9 @@ Platform makeHostPlatform() {
     platform.alerts = std::make_shared<AlertsQt>();
     platform.scripts = std::make_shared<LinuxScriptRunner>();
     platform.files = std::make_shared<LinuxFileManager>();
+    platform.directories = std::make_shared<LinuxDirectoryReader>();
+    platform.thumbnails = std::make_shared<LinuxThumbnailGenerator>(
+        std::make_shared<LinuxProcessLauncher>(), LinuxThumbnailGenerator::Options::standard());
     return platform;
 }
 
