@@ -110,8 +110,8 @@ void AppDelegate::installStackCallbacks() {
     // The artwork follows the settings even while the delegate goes away.
     stackPreferences_->onChange = [weakSelf, artwork = stackArtwork_.get()](const QString& folder) {
         artwork->preferencesChanged(folder);
-        if (weakSelf) {
-            weakSelf->model_->refresh();
+        if (AppDelegate* self = weakSelf.data()) {
+            self->model_->refresh();
         }
     };
     observations_.push_back(NotificationCenter::defaultCenter().observe(

@@ -19,7 +19,7 @@ struct Placement {
 
 // Bottom-left corners with y up, and counter-clockwise turns, as the picture is laid out.
 constexpr std::array<Placement, 3> placements{{{81, 28, 0}, {91, 56, 4}, {73, 84, -5}}};
-constexpr double documentSide = 350;
+constexpr int documentSide = 350;
 
 constexpr double shadowAlpha = 0.28;
 // The shadow's blur radius; the Gaussian's deviation is half of it.
@@ -46,34 +46,33 @@ QRectF documentRect(const Placement& placement) {
     return QRectF(placement.x, canvasSide - placement.y - documentSide, documentSide, documentSide);
 }
 
-// The document drawn turned into a layer that covers its turned square and the shadow's reach.
-struct Layer {
+// Shadows are soft, so they are made at a quarter of the resolution and drawn scaled up.
+constexpr int shadowReduction = 4;
+
+struct Shadow {
     QImage image;
-    QPoint origin;
+    QRect bounds;
 };
 
-Layer drawnDocument(const QImage& document, const Placement& placement) {
+// The document's silhouette, turned like the document, in black at the shadow's alpha, blurred.
+Shadow shadowOf(const QImage& document, const Placement& placement) {
     const QTransform transform = documentTransform(placement);
     const QRect bounds = transform.mapRect(documentRect(placement))
                              .toAlignedRect()
                              .adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin);
-    Layer layer{QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
-    layer.image.fill(Qt::transparent);
-    QPainter painter(&layer.image);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    Shadow shadow{QImage(bounds.size() / shadowReduction, QImage::Format_ARGB32_Premultiplied), bounds};
+    shadow.image.fill(Qt::transparent);
+    QPainter painter(&shadow.image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(1.0 / shadowReduction, 1.0 / shadowReduction);
     painter.translate(-bounds.topLeft());
     painter.setTransform(transform, true);
     painter.drawImage(documentRect(placement), document);
-    return layer;
-}
-
-QImage shadowOf(const QImage& layer) {
-    QImage shadow = layer;
-    QPainter painter(&shadow);
+    painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(shadow.rect(), QColor::fromRgbF(0, 0, 0, shadowAlpha));
+    painter.fillRect(shadow.image.rect(), QColor::fromRgbF(0, 0, 0, shadowAlpha));
     painter.end();
-    ImageBlur::gaussian(shadow, shadowSigma);
+    ImageBlur::gaussian(shadow.image, shadowSigma / shadowReduction);
     return shadow;
 }
 
@@ -86,15 +85,19 @@ ImageRef render(const std::vector<ImageRef>& documents) {
     }
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     const std::size_t count = std::min(documents.size(), placements.size());
     // The last first, so that the first ends on top.
     for (std::size_t i = count; i-- > 0;) {
         if (!documents[i] || documents[i]->isNull()) {
             continue;
         }
-        const Layer layer = drawnDocument(*documents[i], placements[i]);
-        painter.drawImage(layer.origin + QPoint(0, shadowDrop), shadowOf(layer.image));
-        painter.drawImage(layer.origin, layer.image);
+        const QImage& document = *documents[i];
+        const Shadow shadow = shadowOf(document, placements[i]);
+        painter.resetTransform();
+        painter.drawImage(QRectF(shadow.bounds.translated(0, shadowDrop)), shadow.image);
+        painter.setTransform(documentTransform(placements[i]));
+        painter.drawImage(documentRect(placements[i]), document);
     }
     painter.end();
     return makeImageRef(std::move(canvas));

@@ -1,4 +1,4 @@
-#include "platform/property_list.h"
+#include "app/dock_session_fixture.h"
 #include "support/event_wait.h"
 #include "support/required_services.h"
 #include "support/test_bundle.h"
@@ -21,10 +21,6 @@
 namespace pilvo {
 namespace {
 
-// Deadlines only stop a broken test; the sanitised program starts slowly.
-constexpr std::chrono::seconds startDeadline(60);
-constexpr std::chrono::seconds changeDeadline(20);
-
 // The pinned application whose tile the tests look for, in a colour nothing else on screen has.
 const QColor markerColour(255, 0, 255);
 constexpr int colourTolerance = 24;
@@ -32,36 +28,14 @@ constexpr int colourTolerance = 24;
 constexpr int shownPixels = 200;
 // A tile under the pointer grows at least this much in area.
 constexpr double grownArea = 1.4;
-// How far above the monitor's bottom the panels reach at most.
-constexpr int panelReach = 400;
 
 const QString rightMonitor = QStringLiteral("PILVO-RIGHT");
 const QStringList rightMonitorLine = {QStringLiteral("--setmonitor"), rightMonitor,
                                       QStringLiteral("1920/508x1080/286+1920+0"), QStringLiteral("none")};
 
-QByteArray output(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished();
-    return process.readAllStandardOutput();
-}
-
 void pointAt(QPoint point) {
     output(QStringLiteral("xdotool"),
            {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-}
-
-std::vector<QRect> monitors() {
-    static const QRegularExpression geometry(QStringLiteral(R"((\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+))"));
-    std::vector<QRect> found;
-    auto match = geometry.globalMatch(
-        QString::fromUtf8(output(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})));
-    while (match.hasNext()) {
-        const auto m = match.next();
-        found.emplace_back(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
-                           m.captured(2).toInt());
-    }
-    return found;
 }
 
 int field(const QString& text, const QString& name) {
@@ -105,37 +79,8 @@ bool panelsAlongTheBottomOf(const std::vector<QRect>& screens, qint64 pid) {
     return everyScreen && noStray;
 }
 
-QImage screenshot(const QRect& area) {
-    const QString crop =
-        QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-    return QImage::fromData(
-        output(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("-crop"), crop, QStringLiteral("png:-")}));
-}
-
-// The marker tile's pixels in `area` of the screen: how many, and their bounding box in screen
-// coordinates.
-struct Marker {
-    int pixels = 0;
-    QRect bounds;
-};
-
 Marker marker(const QRect& area) {
-    const QImage image = screenshot(area);
-    Marker found;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (std::abs(colour.red() - markerColour.red()) +
-                    std::abs(colour.green() - markerColour.green()) +
-                    std::abs(colour.blue() - markerColour.blue()) <=
-                colourTolerance) {
-                ++found.pixels;
-                found.bounds |= QRect(area.x() + x, area.y() + y, 1, 1);
-            }
-        }
-    }
-    return found;
+    return colourPixels(area, markerColour, colourTolerance);
 }
 
 // An X window of our own that records the button presses it gets.
@@ -175,29 +120,18 @@ private:
     xcb_window_t window_ = 0;
 };
 
-class DocksTest : public testing::Test {
+class DocksTest : public DockSessionTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(displayAvailable());
+        DockSessionTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         screens_ = monitors();
         ASSERT_EQ(screens_.size(), 2U) << "the virtual display has two monitors";
         away_ = QPoint(screens_[0].center().x(), screens_[0].top() + 100);
         pointAt(away_);
         layOutHome();
-    }
-
-    // Ends the dock in order, so that nothing it started writes into the home after the test.
-    void TearDown() override {
-        if (dock_.state() == QProcess::NotRunning) {
-            return;
-        }
-        ::kill(static_cast<pid_t>(dock_.processId()), SIGTERM);
-        EXPECT_TRUE(waitUntil([&] { return dock_.state() == QProcess::NotRunning; }, changeDeadline));
-        EXPECT_EQ(dock_.exitCode(), 0) << errors_.toStdString();
-        if (dock_.state() != QProcess::NotRunning) {
-            dock_.kill();
-            dock_.waitForFinished();
-        }
     }
 
     // Two pinned applications around the marker one, so the marker tile sits inside the dock.
@@ -220,40 +154,12 @@ protected:
         writeDomain(QStringLiteral("com.apple.dock"), {{QStringLiteral("persistent-apps"), pins}});
     }
 
-    void writeDomain(const QString& domain, const QVariantMap& values) {
-        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Library/Preferences")));
-        QFile file(
-            home_.filePath(QStringLiteral("Library/Preferences/") + domain + QStringLiteral(".plist")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(PropertyList::encodeBinary(values));
-    }
-
-    void startDock(const QVariantMap& defaults = {}, const std::map<QString, QString>& variables = {}) {
-        writeDomain(QStringLiteral("com.quorvalen.Pilvo"), defaults);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : variables) {
-            environment.insert(name, value);
-        }
-        environment.insert(QStringLiteral("HOME"), home_.path());
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        dock_.setProcessEnvironment(environment);
-        QObject::connect(&dock_, &QProcess::readyReadStandardError,
-                         [this] { errors_ += QString::fromUtf8(dock_.readAllStandardError()); });
-        dock_.start(QStringLiteral(PILVO_EXECUTABLE), {});
-        ASSERT_TRUE(
-            waitUntil([&] { return errors_.contains(QStringLiteral("Pilvo ready.")); }, startDeadline))
-            << errors_.toStdString();
-    }
-
     bool waitForPanels(const std::vector<QRect>& screens) {
         return waitUntil([&] { return panelsAlongTheBottomOf(screens, dock_.processId()); }, changeDeadline);
     }
 
     // The band along the bottom of the first monitor where its dock draws.
-    QRect dockBand() const {
-        return QRect(screens_[0].left(), screens_[0].bottom() - panelReach + 1, screens_[0].width(),
-                     panelReach);
-    }
+    QRect dockBand() const { return pilvo::dockBand(screens_[0]); }
 
     // Waits until the marker tile is drawn on the first monitor and answers where.
     Marker shownMarker() {
@@ -263,9 +169,6 @@ protected:
         return shown;
     }
 
-    QTemporaryDir home_;
-    QProcess dock_;
-    QString errors_;
     std::vector<QRect> screens_;
     QPoint away_;
 };

@@ -31,26 +31,37 @@ bool isHidden(const char* name) {
     return name[0] == '.';
 }
 
-// Looks types up by name only and keeps each description once per listing.
+// Looks types up by name only. Names that end alike have the same type (the patterns that decide
+// by a name's start weigh less than those by its ending), so each ending is looked up once per
+// listing: a folder of thousands of files has a few dozen.
 class TypeDescriptions {
 public:
     std::optional<QString> forItem(const QString& name, bool isDirectory) {
-        const QMimeType type = isDirectory ? database_.mimeTypeForName(QStringLiteral("inode/directory"))
-                                           : database_.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        if (!type.isValid() || type.isDefault()) {
-            return std::nullopt;
+        const qsizetype dot = name.indexOf(QLatin1Char('.'), 1);
+        if (!isDirectory && dot < 0) {
+            return describe(database_.mimeTypeForFile(name, QMimeDatabase::MatchExtension));
         }
-        auto cached = comments_.constFind(type.name());
-        if (cached == comments_.constEnd()) {
-            const QString comment = type.comment();
-            cached = comments_.insert(type.name(), comment.isEmpty() ? std::nullopt : std::optional(comment));
+        const QString ending = isDirectory ? QStringLiteral("/") : name.mid(dot);
+        auto known = byEnding_.constFind(ending);
+        if (known == byEnding_.constEnd()) {
+            known = byEnding_.insert(
+                ending,
+                describe(isDirectory ? database_.mimeTypeForName(QStringLiteral("inode/directory"))
+                                     : database_.mimeTypeForFile(name, QMimeDatabase::MatchExtension)));
         }
-        return *cached;
+        return *known;
     }
 
 private:
+    static std::optional<QString> describe(const QMimeType& type) {
+        if (!type.isValid() || type.isDefault() || type.comment().isEmpty()) {
+            return std::nullopt;
+        }
+        return type.comment();
+    }
+
     QMimeDatabase database_;
-    QHash<QString, std::optional<QString>> comments_;
+    QHash<QString, std::optional<QString>> byEnding_;
 };
 
 std::optional<DirectoryItemAttributes> attributes(int folder, const char* name, const QString& decodedName,

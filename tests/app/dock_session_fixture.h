@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+namespace pilvo {
+
+// Deadlines only stop a broken test; the sanitised program starts slowly.
+inline constexpr std::chrono::seconds startDeadline(60);
+inline constexpr std::chrono::seconds changeDeadline(20);
+
+/// How far above the monitor's bottom the panels reach at most.
+inline constexpr int panelReach = 400;
+
+/// The standard output of a program run to its end.
+QByteArray output(const QString& program, const QStringList& arguments);
+
+/// The monitors of the virtual display, top-left and y down.
+std::vector<QRect> monitors();
+
+/// What the screen shows in `area`.
+QImage screenshot(const QRect& area);
+
+/// The pixels of one colour in an area of the screen: how many, and their bounding box in screen
+/// coordinates.
+struct Marker {
+    int pixels = 0;
+    QRect bounds;
+};
+
+/// The pixels in `area` of the screen within `tolerance` (summed over the channels) of `colour`.
+Marker colourPixels(const QRect& area, QColor colour, int tolerance);
+
+/// The band along the bottom of `screen` where its dock draws.
+QRect dockBand(const QRect& screen);
+
+/// The real program in a home of its own on the virtual display, which it needs; ends the
+/// program in order after the test, so that nothing it started writes into the home later.
+class DockSessionTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Writes a preference domain of the home as the program reads it.
+    void writeDomain(const QString& domain, const QVariantMap& values);
+
+    /// Starts the program with `defaults` as its own domain and `variables` added to its
+    /// environment, and waits until it is ready.
+    void startDock(const QVariantMap& defaults = {}, const std::map<QString, QString>& variables = {});
+
+    QTemporaryDir home_;
+    QProcess dock_;
+    QString errors_;
+};
+
+} // namespace pilvo
