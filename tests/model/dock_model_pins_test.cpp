@@ -60,7 +60,8 @@ protected:
         dependencies.preferences = &preferences;
         dependencies.appearance = &appearance;
         dependencies.systemDockDomain = dockDomain;
-        dependencies.folderAccess = &folders;
+        dependencies.folderAccess = withFolderAccess ? &folders : nullptr;
+        dependencies.folderArtworkProvider = folderArtwork;
         dependencies.clock = &clock;
         model = std::make_unique<DockModel>(std::move(dependencies));
         model->onChange = [this] { ++changes; };
@@ -98,6 +99,8 @@ protected:
     FolderAccessStore folders{defaults, bookmarks};
     std::optional<QVariantMap> dockDomain;
     FakeClock clock;
+    bool withFolderAccess = true;
+    std::function<ImageRef(const QString&, const ImageRef&)> folderArtwork;
     std::unique_ptr<DockModel> model;
     int changes = 0;
 };
@@ -244,6 +247,27 @@ TEST_F(DockModelPins, PinEndsItsGroupIsStoredAndRemembersFolderAccess) {
     EXPECT_EQ(stored().size(), 4u);
     EXPECT_EQ(changes, 2);
     EXPECT_NE(folders.lease(photos), nullptr);
+}
+
+TEST_F(DockModelPins, FolderTilesShowTheirArtworkOnlyWithFolderAccess) {
+    store({{projects, Kind::folder, std::nullopt}, {photos, Kind::folder, std::nullopt}});
+    const ImageRef artwork = filled(Qt::red);
+    QStringList asked;
+    folderArtwork = [&](const QString& folder, const ImageRef& fallback) {
+        asked.append(folder);
+        return folder == projects ? artwork : fallback;
+    };
+    makeModel();
+    EXPECT_EQ(item(QStringLiteral("Projects")).icon, artwork);
+    EXPECT_EQ(item(QStringLiteral("Photos")).icon, workspace.iconForFile(photos, DockModel::plainIconPixels));
+    EXPECT_TRUE(asked.contains(photos));
+
+    withFolderAccess = false;
+    asked.clear();
+    makeModel();
+    EXPECT_EQ(item(QStringLiteral("Projects")).icon,
+              workspace.iconForFile(projects, DockModel::plainIconPixels));
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(DockModelPins, FolderIsPinnedWhenItsAccessCannotBeRemembered) {
