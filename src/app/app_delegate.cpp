@@ -1,10 +1,12 @@
 #include "app/app_delegate.h"
 
 #include "app/host_system_dock_services.h"
+#include "app/host_trash_state.h"
 #include "app/single_instance.h"
 #include "core/error.h"
 #include "core/integration_error.h"
 #include "dock/dock_view.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,6 +25,8 @@ AppDelegate::AppDelegate(Platform platform, WindowControlServices windowControl)
       stackArtwork_(std::make_unique<StackArtwork>(StackArtwork::Dependencies{
           stackPreferences_.get(), platform_.workspace.get(), platform_.directories.get(), &folderAccess_,
           thumbnailCache_.get(), &NotificationCenter::defaultCenter()})),
+      trashState_(std::make_unique<TrashStateMonitor>(
+          hostTrashStateDependencies(FileSystem::homeDirectory(), *platform_.workspace))),
       model_(std::make_unique<DockModel>(modelDependencies())),
       integration_(hostSystemDockServices(platform_.process->executablePath(), nullptr, platform_.preferences,
                                           platform_.process,
@@ -44,6 +48,7 @@ AppDelegate::~AppDelegate() = default;
 DockModel::Dependencies AppDelegate::modelDependencies() {
     DockModel::Dependencies dependencies =
         DockModel::standardDependencies(platform_, preferences_, folderAccess_);
+    dependencies.trashStateProvider = [trashState = trashState_.get()] { return trashState->currentState(); };
     dependencies.folderArtworkProvider = [artwork = stackArtwork_.get()](const QString& folder,
                                                                          const ImageRef& fallback) {
         return artwork->image(folder, fallback);
@@ -66,6 +71,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->updateWindowAvoidance();
         }
     };
+    trashState_->onChange = [weakSelf](TrashState) {
+        if (AppDelegate* self = weakSelf.data()) {
+            self->model_->refresh();
+        }
+    };
+    trashState_->refresh();
     if (const auto& labels = platform_.badgeLabels) {
         labels->setOnChange([weakSelf] {
             if (AppDelegate* self = weakSelf.data()) {
@@ -210,6 +221,7 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     terminated_ = true;
+    trashState_->stop();
     windowAvoidance_->stop();
     if (hotKey_) {
         hotKey_->unregister();

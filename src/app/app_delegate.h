@@ -14,6 +14,7 @@
 #include "model/dock_model.h"
 #include "model/dock_preferences.h"
 #include "model/folder_access_store.h"
+#include "model/trash_state_monitor.h"
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 #include "stacks/stack_artwork.h"
@@ -122,6 +123,8 @@ private:
     std::unique_ptr<StackThumbnailCache> thumbnailCache_;
     std::unique_ptr<StackArtwork> stackArtwork_;
     QSet<QString> knownStackFolders_;
+    // Before the model, whose first refresh reads the Trash state.
+    std::unique_ptr<TrashStateMonitor> trashState_;
     std::unique_ptr<DockModel> model_;
     SystemDockIntegration integration_;
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;

@@ -72,7 +72,6 @@ DockModel::Dependencies DockModel::standardDependencies(const Platform& platform
     dependencies.defaults = &preferences.defaults();
     dependencies.workspace = platform.workspace.get();
     dependencies.process = platform.process.get();
-    dependencies.trashStateProvider = [] { return TrashState::unknown; };
     dependencies.alwaysEmptyTrashProvider = [&preferences] {
         return preferences.defaults().boolValue(PreferenceKey::alwaysEmptyTrashIcon);
     };
@@ -408,11 +407,26 @@ ImageRef DockModel::trashImage(bool fullLook, bool dark) {
                       name + QStringLiteral(".icns"));
     }
     if (!image) {
+        image = dependencies_.workspace->iconNamed(fullLook ? fullTrashIconName : emptyTrashIconName,
+                                                   plainIconPixels);
+    }
+    if (!image) {
         image = dependencies_.workspace->iconForFile(
             QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash")), plainIconPixels);
     }
+    image = trashCopy(key, image);
     trashIcons_.insert(key, image);
     return image;
+}
+
+// An object of its own per key, so that a new look or appearance is a change of the snapshot also
+// where both come from one picture; it lasts while the picture's object does.
+ImageRef DockModel::trashCopy(const QString& key, const ImageRef& picture) {
+    TrashCopy& copy = trashCopies_[key];
+    if (copy.picture != picture) {
+        copy = {picture, makeImageRef(QImage(*picture))};
+    }
+    return copy.copy;
 }
 
 } // namespace pilvo

@@ -77,6 +77,7 @@ public:
 
     /// The dependencies of the running program: its preferences and folder store on the machine's
     /// services. All three must outlive the model.
+    /// The Trash state is the caller's to add.
     static Dependencies standardDependencies(const Platform& platform, DockPreferences& preferences,
                                              FolderAccessStore& folderAccess);
 
@@ -130,6 +131,9 @@ public:
     static inline const QString trashID = PinList::trashID;
     static constexpr int refreshIntervalMilliseconds = 3000;
     static constexpr int plainIconPixels = 128;
+    /// The icon theme's pictures of the Trash.
+    static inline const QString emptyTrashIconName = QStringLiteral("user-trash");
+    static inline const QString fullTrashIconName = QStringLiteral("user-trash-full");
 
 private:
     struct ItemState {
@@ -163,6 +167,7 @@ private:
                                  const std::optional<QString>& bundleID) const;
     DockItem makeTrashItem();
     ImageRef trashImage(bool fullLook, bool dark);
+    ImageRef trashCopy(const QString& key, const ImageRef& picture);
     void clearPathCaches();
     void retainItemCaches(const QSet<QString>& ids);
 
@@ -196,6 +201,12 @@ private:
     std::vector<Pin> pins_;
     QHash<QString, ImageRef> iconCache_;
     QHash<QString, ImageRef> trashIcons_;
+    struct TrashCopy {
+        ImageRef picture;
+        ImageRef copy;
+    };
+    /// By Trash image key, at most one per look and appearance; kept when the caches are emptied.
+    QHash<QString, TrashCopy> trashCopies_;
     QHash<QString, QString> pathIDCache_;
     QHash<QString, QString> bundleIDCache_;
     QSet<QString> bundleIDsRead_;

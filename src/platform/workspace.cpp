@@ -60,4 +60,9 @@ bool Workspace::terminateApplication(pid_t) {
     return unsupported("terminateApplication");
 }
 
+ImageRef Workspace::iconNamed(const QString&, int) {
+    unsupported("iconNamed");
+    return nullptr;
+}
+
 } // namespace pilvo

@@ -62,6 +62,10 @@ public:
     /// Asks the running application `pid` to quit (not forced); false when it cannot be asked.
     virtual bool terminateApplication(pid_t pid);
 
+    /// The icon theme's icon called `name` ("user-trash"), `pixelSize` pixels square, or null when
+    /// there is none (the default: no icon theme). The same handle for the same name and size.
+    virtual ImageRef iconNamed(const QString& name, int pixelSize);
+
     static inline const QString didLaunchApplication = QStringLiteral("WorkspaceDidLaunchApplication");
     static inline const QString didTerminateApplication = QStringLiteral("WorkspaceDidTerminateApplication");
     static inline const QString didActivateApplication = QStringLiteral("WorkspaceDidActivateApplication");

@@ -5,6 +5,7 @@
 #include "support/test_window_client.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -24,6 +25,8 @@ namespace {
 // The pinned application whose tile the tests look for, in a colour nothing else on screen has.
 const QColor markerColour(255, 0, 255);
 constexpr int colourTolerance = 24;
+// The tile right of the marker one.
+const QColor darkTileColour(40, 60, 80);
 // Under this many marker pixels the tile counts as not shown (the reflection is faint).
 constexpr int shownPixels = 200;
 // A tile under the pointer grows at least this much in area.
@@ -79,8 +82,8 @@ bool panelsAlongTheBottomOf(const std::vector<QRect>& screens, qint64 pid) {
     return everyScreen && noStray;
 }
 
-Marker marker(const QRect& area) {
-    return colourPixels(area, markerColour, colourTolerance);
+Marker marker(const QRect& area, QColor wanted = markerColour) {
+    return colourPixels(area, wanted, colourTolerance);
 }
 
 // An X window of our own that records the button presses it gets.
@@ -135,15 +138,17 @@ protected:
     }
 
     // Two pinned applications around the marker one, so the marker tile sits inside the dock.
-    void layOutHome() {
+    void layOutHome(const QString& markerIdentifier = QStringLiteral("com.example.Marker")) {
         const QString applications = home_.filePath(QStringLiteral("Applications"));
         QVariantList pins;
         for (const auto& [name, colour] : {std::pair{QStringLiteral("Grey"), QColor(90, 90, 90)},
                                            std::pair{QStringLiteral("Marker"), markerColour},
-                                           std::pair{QStringLiteral("Dark"), QColor(40, 60, 80)}}) {
+                                           std::pair{QStringLiteral("Dark"), darkTileColour}}) {
+            const QString identifier =
+                name == QStringLiteral("Marker") ? markerIdentifier : QStringLiteral("com.example.") + name;
             const QString bundle =
                 makeTestBundle(applications, name + QStringLiteral(".app"),
-                               {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.") + name},
+                               {{QStringLiteral("CFBundleIdentifier"), identifier},
                                 {QStringLiteral("CFBundleIconFile"), QStringLiteral("icon.png")}});
             writeTestIcon(bundle, QStringLiteral("icon.png"), colour, 256);
             pins.append(QVariantMap{{QStringLiteral("tile-data"),
@@ -187,6 +192,53 @@ TEST_F(DocksTest, TheTileUnderThePointerGrows) {
     EXPECT_TRUE(
         waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * grownArea; }, changeDeadline))
         << "resting tile: " << resting.pixels << " pixels";
+}
+
+// The last tile of the dock in `band`, a screenshot of the dock's band: the `tileWidth` columns
+// before the dock's right end (the last column unlike the band's empty top-left corner), in the rows
+// `rows` of the tiles. Other tiles come and go as other tests start applications; the Trash stays last.
+QImage lastTile(const QImage& band, int tileWidth, std::pair<int, int> rows) {
+    const QRgb empty = band.pixel(0, 0);
+    int end = band.width();
+    const auto blankColumn = [&](int x) {
+        for (int y = 0; y < band.height(); ++y) {
+            if (band.pixel(x, y) != empty) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (end > 0 && blankColumn(end - 1)) {
+        --end;
+    }
+    return band.copy(end - tileWidth, rows.first, tileWidth, rows.second - rows.first);
+}
+
+TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
+    const QString trash = home_.filePath(QStringLiteral(".Trash"));
+    ASSERT_TRUE(QDir().mkpath(trash));
+    startDock();
+    const Marker tile = shownMarker();
+    const auto trashTile = [&] {
+        return lastTile(screenshot(dockBand()), tile.bounds.width() * 3 / 2,
+                        {tile.bounds.top() - dockBand().top(), tile.bounds.bottom() - dockBand().top()});
+    };
+    QImage empty = trashTile();
+    ASSERT_TRUE(waitUntil([&] { return std::exchange(empty, trashTile()) == empty; }, changeDeadline))
+        << "the dock comes to rest";
+
+    QFile letter(home_.filePath(QStringLiteral("letter.txt")));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(QFile::rename(letter.fileName(), trash + QStringLiteral("/letter.txt")));
+    ASSERT_TRUE(waitUntil([&] { return trashTile() != empty; }, changeDeadline));
+    RecordProperty("fullShownAfterMilliseconds", static_cast<int>(shown.elapsed()));
+
+    ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/letter.txt")));
+    EXPECT_TRUE(waitUntil([&] { return trashTile() == empty; }, changeDeadline))
+        << "emptying gives the empty Trash back";
 }
 
 TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {

@@ -184,6 +184,44 @@ TEST_F(DockModelTest, TrashShowsItsStateAndKeepsTheLastKnownLookWhenUnknown) {
               QStringLiteral("Always-empty appearance. Click to open Trash. Files remain in the Trash."));
 }
 
+ImageRef filled(QColor colour) {
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return makeImageRef(std::move(image));
+}
+
+TEST_F(DockModelTest, TrashPictureFollowsTheStateAndAlwaysEmptyFromTheThemesTwoIcons) {
+    workspace.setNamedIcon(DockModel::emptyTrashIconName, filled(Qt::green));
+    workspace.setNamedIcon(DockModel::fullTrashIconName, filled(Qt::red));
+    const auto trashColour = [this] { return model->items().back().icon->pixelColor(0, 0); };
+    trashState = TrashState::full;
+    makeModel();
+    EXPECT_EQ(trashColour(), QColor(Qt::red));
+    trashState = TrashState::empty;
+    model->refresh();
+    EXPECT_EQ(trashColour(), QColor(Qt::green)) << "a Trash full at the first look shows empty once emptied";
+    trashState = TrashState::full;
+    alwaysEmptyTrash = true;
+    model->refresh();
+    EXPECT_EQ(trashColour(), QColor(Qt::green)) << "always empty wins";
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(DockModelTest, SwitchingBetweenLightAndDarkGivesTheTrashAnotherImageObject) {
+    workspace.setNamedIcon(DockModel::emptyTrashIconName, filled(Qt::green));
+    trashState = TrashState::empty;
+    makeModel();
+    const ImageRef light = model->items().back().icon;
+    darkDock = true;
+    model->refresh();
+    const ImageRef dark = model->items().back().icon;
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(changes, 1) << "a different object is a change of the snapshot";
+    darkDock = false;
+    model->refresh();
+    EXPECT_EQ(model->items().back().icon, light) << "each look keeps its object";
+}
+
 TEST_F(DockModelTest, MountEmptiesTheIdCachesAndRefreshes) {
     workspace.launch(application(QStringLiteral("Mail")));
     makeModel();

@@ -290,25 +290,15 @@ TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
 }
 
-TEST_F(WorkspaceLinuxTest, TheTrashIconShowsWhetherTheTrashHoldsFiles) {
-    struct HomeOverride {
-        QByteArray saved = qgetenv("HOME");
-        ~HomeOverride() { qputenv("HOME", saved); }
-    } home;
-    qputenv("HOME", folder_.path().toUtf8());
-    const QString trash = folder_.filePath(QStringLiteral(".Trash"));
-    ASSERT_TRUE(QDir().mkpath(trash));
+TEST_F(WorkspaceLinuxTest, NamedIconsComeFromTheIconTheme) {
     LinuxWorkspace workspace(options());
-
-    const ImageRef empty = workspace.iconForFile(trash, 32);
-    EXPECT_NE(*empty, *workspace.iconForFile(applications_, 32)) << "the Trash looks like a plain folder";
-    QFile thrown(trash + QStringLiteral("/old.txt"));
-    ASSERT_TRUE(thrown.open(QIODevice::WriteOnly));
-    thrown.close();
-    const ImageRef full = workspace.iconForFile(trash, 32);
-    EXPECT_NE(*full, *empty);
-    ASSERT_TRUE(thrown.remove());
-    EXPECT_EQ(*workspace.iconForFile(trash, 32), *empty);
+    const ImageRef empty = workspace.iconNamed(QStringLiteral("user-trash"), 32);
+    const ImageRef full = workspace.iconNamed(QStringLiteral("user-trash-full"), 32);
+    ASSERT_TRUE(empty && full);
+    EXPECT_EQ(empty->size(), QSize(32, 32));
+    EXPECT_NE(*empty, *full);
+    EXPECT_EQ(workspace.iconNamed(QStringLiteral("user-trash"), 32), empty) << "one handle per name and size";
+    EXPECT_EQ(workspace.iconNamed(QStringLiteral("no-such-icon-name"), 32), nullptr);
 }
 
 TEST_F(WorkspaceLinuxTest, ActivateAndHideAreTheWorkspacesOwnState) {

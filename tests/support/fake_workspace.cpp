@@ -14,6 +14,14 @@ void completeLater(Workspace::Completion completion, std::optional<Error> error)
     }
 }
 
+void storeOrForget(QHash<QString, ImageRef>& icons, const QString& key, ImageRef icon) {
+    if (icon) {
+        icons.insert(key, std::move(icon));
+    } else {
+        icons.remove(key);
+    }
+}
+
 } // namespace
 
 pid_t FakeWorkspace::launch(RunningApplication application) {
@@ -80,11 +88,7 @@ void FakeWorkspace::setApplicationURL(const QString& bundleIdentifier, const std
 }
 
 void FakeWorkspace::setIcon(const QString& path, ImageRef icon) {
-    if (icon) {
-        icons_.insert(path, std::move(icon));
-    } else {
-        icons_.remove(path);
-    }
+    storeOrForget(icons_, path, std::move(icon));
 }
 
 std::vector<RunningApplication> FakeWorkspace::runningApplications() {
@@ -105,6 +109,14 @@ std::optional<QString> FakeWorkspace::urlForApplication(const QString& bundleIde
     ++urlForApplicationCalls_;
     const auto found = applicationURLs_.constFind(bundleIdentifier);
     return found == applicationURLs_.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+void FakeWorkspace::setNamedIcon(const QString& name, ImageRef icon) {
+    storeOrForget(namedIcons_, name, std::move(icon));
+}
+
+ImageRef FakeWorkspace::iconNamed(const QString& name, int) {
+    return namedIcons_.value(name);
 }
 
 ImageRef FakeWorkspace::iconForFile(const QString& path, int pixelSize) {

@@ -58,6 +58,9 @@ public:
     const QStringList& revealedPaths() const { return revealed_; }
     const std::vector<QStringList>& recycleRequests() const { return recycleRequests_; }
 
+    /// The icon `iconNamed` answers for `name` at every size; null forgets it.
+    void setNamedIcon(const QString& name, ImageRef icon);
+
     int runningApplicationsCalls() const { return runningApplicationsCalls_; }
     int urlForApplicationCalls() const { return urlForApplicationCalls_; }
     int iconForFileCalls() const { return iconForFileCalls_; }
@@ -68,6 +71,8 @@ public:
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
     /// The icon set for `path`, else a generic icon that keeps its handle per path and size.
     ImageRef iconForFile(const QString& path, int pixelSize) override;
+    /// The icon set for `name`, else none.
+    ImageRef iconNamed(const QString& name, int pixelSize) override;
 
     bool open(const QUrl& url) override;
     void openApplication(const QString& bundlePath, const std::vector<QUrl>& urls,
@@ -88,6 +93,7 @@ private:
     NotificationCenter center_;
     QHash<QString, QString> applicationURLs_;
     QHash<QString, ImageRef> icons_;
+    QHash<QString, ImageRef> namedIcons_;
     std::map<std::pair<QString, int>, ImageRef> genericIcons_;
     std::vector<QUrl> unopenable_;
     std::vector<QUrl> opened_;

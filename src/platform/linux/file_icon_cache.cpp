@@ -3,7 +3,6 @@
 #include "platform/file_system.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
@@ -17,8 +16,6 @@ namespace {
 
 const QString bundleSuffix = QStringLiteral("app");
 const QString applicationIconName = QStringLiteral("application-x-executable");
-const QString emptyTrashIconName = QStringLiteral("user-trash");
-const QString fullTrashIconName = QStringLiteral("user-trash-full");
 // The theme of applications' own icons, which names no file icons; the fallback is installed with
 // the program.
 const QString iconsFolder = QStringLiteral("icons");
@@ -55,13 +52,19 @@ void useInstalledIconTheme() {
     QIcon::setThemeName(fallbackIconTheme);
 }
 
-// The file type icons come from the widgets' icon provider, which needs the widgets' application
-// object; without one the icon stays blank.
-QIcon themeIcon(const QString& path, const std::optional<QString>& name) {
+// Theme icons need the widgets' application object; without one icons stay blank.
+bool themeIconsAvailable() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return {};
+        return false;
     }
     useInstalledIconTheme();
+    return true;
+}
+
+QIcon themeIcon(const QString& path, const std::optional<QString>& name) {
+    if (!themeIconsAvailable()) {
+        return {};
+    }
     const QFileIconProvider provider;
     QIcon icon = name ? QIcon::fromTheme(*name) : provider.icon(QFileInfo(path));
     if (icon.isNull()) {
@@ -83,6 +86,20 @@ ImageRef FileIconCache::icon(const QString& filePath, int pixelSize) {
     return entry.icon;
 }
 
+ImageRef FileIconCache::namedIcon(const QString& name, int pixelSize) {
+    pixelSize = std::max(pixelSize, 1);
+    const auto key = std::pair(name, pixelSize);
+    if (const auto cached = namedIcons_.find(key); cached != namedIcons_.end()) {
+        return cached->second;
+    }
+    ImageRef icon;
+    if (const QIcon themed = themeIconsAvailable() ? QIcon::fromTheme(name) : QIcon(); !themed.isNull()) {
+        icon = makeImageRef(fitted(themed.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize));
+    }
+    namedIcons_.emplace(key, icon);
+    return icon;
+}
+
 FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -90,11 +107,6 @@ FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
     }
     if (!info.isDir()) {
         return {Kind::file, std::nullopt, std::nullopt};
-    }
-    if (path == QDir(FileSystem::homeDirectory()).filePath(QStringLiteral(".Trash"))) {
-        return {QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ? Kind::emptyTrash
-                                                                                           : Kind::fullTrash,
-                std::nullopt, std::nullopt};
     }
     if (info.suffix().compare(bundleSuffix, Qt::CaseInsensitive) != 0) {
         return {Kind::folder, std::nullopt, std::nullopt};
@@ -108,10 +120,6 @@ std::optional<QString> FileIconCache::themeIconName(Kind kind) {
     switch (kind) {
     case Kind::bundle:
         return applicationIconName;
-    case Kind::emptyTrash:
-        return emptyTrashIconName;
-    case Kind::fullTrash:
-        return fullTrashIconName;
     default:
         return std::nullopt;
     }

@@ -11,17 +11,20 @@
 namespace pilvo {
 
 /// The icons the workspace shows for files: a bundle's own icon file, else the icon theme's icon
-/// for the file's type (the user's Trash shows as empty or full), else a generic one; always square
-/// and never null. The same handle comes back for a path and size while the file stays what it was
-/// (missing, file, folder, empty or full Trash, bundle with the same icon).
+/// for the file's type, else a generic one; always square and never null. The same handle comes
+/// back for a path and size while the file stays what it was (missing, file, folder, bundle with
+/// the same icon). Also the theme's icons by name.
 class FileIconCache {
 public:
     FileIconCache(BundleCache& bundles, ImageFileCache& images) : bundles_(bundles), images_(images) {}
 
     ImageRef icon(const QString& path, int pixelSize);
 
+    /// The theme's icon called `name`, or null when the theme has none; kept per name and size.
+    ImageRef namedIcon(const QString& name, int pixelSize);
+
 private:
-    enum class Kind { missing, file, folder, emptyTrash, fullTrash, bundle };
+    enum class Kind { missing, file, folder, bundle };
 
     /// A bundle's icon file is known by its path and stamp, not by its picture, so that the icon of
     /// a bundle that no longer runs does not keep the picture loaded.
@@ -46,6 +49,7 @@ private:
     BundleCache& bundles_;
     ImageFileCache& images_;
     std::map<std::pair<QString, int>, Entry> entries_;
+    std::map<std::pair<QString, int>, ImageRef> namedIcons_;
 };
 
 } // namespace pilvo

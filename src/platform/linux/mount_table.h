@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/mounted_volume.h"
+
 #include <QStringList>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace pilvo {
 
@@ -22,8 +25,18 @@ public:
     /// The mounts of this process now; empty when the table cannot be read.
     static MountTable current();
 
+    /// The mounts that can hold files, in the file's order: kernel interfaces (proc, sysfs, cgroup
+    /// and the like) are left out; network file systems are marked as not local.
+    std::vector<MountedVolume> volumes() const;
+
 private:
+    struct Mount {
+        QString point;
+        QString fileSystem;
+    };
+
     std::set<std::pair<int, QString>> mounts_;
+    std::vector<Mount> inOrder_;
 };
 
 } // namespace pilvo

@@ -135,6 +135,10 @@ void LinuxWorkspace::recycle(const QStringList& paths, Completion completion) {
     });
 }
 
+ImageRef LinuxWorkspace::iconNamed(const QString& name, int pixelSize) {
+    return fileIcons_.namedIcon(name, pixelSize);
+}
+
 void LinuxWorkspace::activate(pid_t pid) {
     if (find(pid) == nullptr) {
         return;

@@ -54,6 +54,7 @@ public:
     ImageRef iconForFile(const QString& path, int pixelSize) override;
     /// Renames each file into the Trash of its file system; the error lists those that failed.
     void recycle(const QStringList& paths, Completion completion) override;
+    ImageRef iconNamed(const QString& name, int pixelSize) override;
 
     /// Makes the running application `pid` the active one and posts didActivate; nothing for a
     /// process that is no running application.

@@ -1,0 +1,176 @@
+#include "model/trash_observation_worker.h"
+
+#include "core/error.h"
+#include "model/trash_state_monitor.h"
+#include "platform/file_system.h"
+
+#include <QFileInfo>
+#include <cerrno>
+
+namespace pilvo {
+
+namespace {
+
+const QString nativeSource = QStringLiteral("native Dock");
+const QString fileSystemSource = QStringLiteral("filesystem");
+const QString unavailableSource = QStringLiteral("filesystem unavailable");
+
+struct Scan {
+    TrashState state = TrashState::unknown;
+    QString source = unavailableSource;
+};
+
+Scan folderScan(const QStringList& folders) {
+    bool anyUnknown = folders.isEmpty();
+    for (const QString& folder : folders) {
+        const TrashState state = TrashStateMonitor::directoryState(folder);
+        if (state == TrashState::full) {
+            return {TrashState::full, fileSystemSource};
+        }
+        anyUnknown = anyUnknown || state == TrashState::unknown;
+    }
+    return anyUnknown ? Scan{} : Scan{TrashState::empty, fileSystemSource};
+}
+
+} // namespace
+
+TrashObservationWorker::TrashObservationWorker(Configuration configuration)
+    : configuration_(std::move(configuration)) {
+    if (configuration_.makeWatches) {
+        watches_ = configuration_.makeWatches(
+            [this](int watch) { queue_.async([this, watch] { changed(watch); }); });
+    }
+}
+
+TrashObservationWorker::~TrashObservationWorker() {
+    queue_.sync([this] { stopOnQueue(); });
+}
+
+void TrashObservationWorker::start() {
+    queue_.async([this] {
+        const std::uint64_t timer = ++timer_;
+        queue_.asyncAfter(configuration_.interval, [this, timer] { tick(timer); });
+        schedule();
+    });
+}
+
+void TrashObservationWorker::stop() {
+    queue_.async([this] { stopOnQueue(); });
+}
+
+void TrashObservationWorker::refresh() {
+    queue_.async([this] { schedule(); });
+}
+
+void TrashObservationWorker::stopOnQueue() {
+    stopped_ = true;
+    ++timer_;
+    for (const auto& [path, watch] : std::map(watchers_)) {
+        forget(path);
+    }
+}
+
+// A later start replaces the timer: the earlier one's ticks end.
+void TrashObservationWorker::tick(std::uint64_t timer) {
+    if (stopped_ || timer != timer_) {
+        return;
+    }
+    schedule();
+    queue_.asyncAfter(configuration_.interval, [this, timer] { tick(timer); });
+}
+
+void TrashObservationWorker::schedule() {
+    if (stopped_ || pending_) {
+        return;
+    }
+    pending_ = true;
+    queue_.asyncAfter(mergeDelay, [this] {
+        if (!stopped_) {
+            pending_ = false;
+            scan();
+        }
+    });
+}
+
+void TrashObservationWorker::scan() {
+    QStringList watched;
+    if (configuration_.preferenceFile) {
+        watched.append(*configuration_.preferenceFile);
+    }
+    Scan result;
+    if (const std::optional<bool> native =
+            configuration_.nativeState ? configuration_.nativeState() : std::nullopt) {
+        result = {*native ? TrashState::full : TrashState::empty, nativeSource};
+    } else {
+        try {
+            const QStringList folders = configuration_.directories();
+            watched.append(folders);
+            result = folderScan(folders);
+        } catch (const Error&) {
+            result = Scan{};
+        }
+    }
+    if (watches_) {
+        updateWatchers(watched);
+    }
+    configuration_.receive(result.state, result.source);
+}
+
+void TrashObservationWorker::updateWatchers(const QStringList& paths) {
+    QStringList wanted;
+    for (const QString& path : paths) {
+        wanted.append(FileSystem::standardPath(path));
+    }
+    for (const auto& [path, watch] : std::map(watchers_)) {
+        if (!wanted.contains(path)) {
+            forget(path);
+        }
+    }
+    for (const QString& path : wanted) {
+        if (!watchers_.contains(path)) {
+            watch(path);
+        }
+    }
+}
+
+// A path that is not there yet is watched through its parent folder, which sees it appear.
+void TrashObservationWorker::watch(const QString& path) {
+    int watch = watches_->add(path);
+    if (watch == -ENOENT) {
+        watch = watches_->add(QFileInfo(path).path());
+    }
+    if (watch >= 0) {
+        watchers_.emplace(path, watch);
+    }
+}
+
+// Paths that name the same file share a watch; it ends with the last of them.
+void TrashObservationWorker::forget(const QString& path) {
+    const auto found = watchers_.find(path);
+    if (found == watchers_.end()) {
+        return;
+    }
+    const int watch = found->second;
+    watchers_.erase(found);
+    if (std::ranges::none_of(watchers_, [watch](const auto& entry) { return entry.second == watch; })) {
+        watches_->remove(watch);
+    }
+}
+
+void TrashObservationWorker::changed(int watch) {
+    if (stopped_) {
+        return;
+    }
+    bool fired = false;
+    for (const auto& [path, id] : std::map(watchers_)) {
+        if (id == watch || watch == PathWatches::allWatches) {
+            forget(path);
+            fired = true;
+        }
+    }
+    if (fired) {
+        schedule();
+    }
+}
+
+} // namespace pilvo
