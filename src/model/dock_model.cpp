@@ -96,6 +96,14 @@ DockModel::Dependencies DockModel::standardDependencies(const Platform& platform
 DockModel::DockModel(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
       appArtwork_(dependencies_.preferences, dependencies_.appearance),
+      // The tile sits on the dock, so it follows the dock's appearance.
+      calendarArtwork_([this] {
+          if (!dependencies_.darkTrashProvider) {
+              return QString();
+          }
+          return dependencies_.darkTrashProvider() ? CalendarArtwork::darkAppearance
+                                                   : CalendarArtwork::lightAppearance;
+      }),
       self_(std::make_shared<DockModel*>(this)) {
     assert(dependencies_.defaults && dependencies_.workspace && dependencies_.process);
     loadPins();
@@ -352,10 +360,14 @@ void DockModel::attachApplication(DockItem& item) {
     item.icon = appArtwork_.stableImage(candidate ? candidate : item.icon, item.id);
     if (bundleID == QStringLiteral("com.apple.iCal") &&
         dependencies_.defaults->boolValue(PreferenceKey::liveCalendarIcon)) {
-        ImageRef calendar =
-            dependencies_.calendarIconProvider ? dependencies_.calendarIconProvider() : nullptr;
+        const ImageRef calendar = calendarIcon();
         item.icon = calendar ? calendar : plainIcon(item.url, item.id);
     }
+}
+
+ImageRef DockModel::calendarIcon() {
+    const QDateTime now = dependencies_.clock->now();
+    return calendarArtwork_.image(now, {QCalendar(), now.timeZone()}, QLocale(), std::nullopt);
 }
 
 // An application missing from the permissions may show its badge.

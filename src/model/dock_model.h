@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/notification_center.h"
 #include "model/app_artwork.h"
+#include "model/calendar_artwork.h"
 #include "model/dock_badge_settings.h"
 #include "model/dock_item.h"
 #include "model/pin.h"
@@ -51,8 +52,6 @@ public:
         std::function<std::optional<QString>(pid_t)> badgeLabelProvider;
         /// Per-bundle-identifier badge permissions; unset: every application may show badges.
         std::function<DockBadgeSettings::Permissions()> badgeSettingsProvider;
-        /// Today's Calendar icon; unset or null when it cannot be drawn.
-        std::function<ImageRef()> calendarIconProvider;
         /// Other applications' preferences: the system Dock's for the import, and an outside
         /// application's own icon choice. Null: nothing is read.
         PreferenceService* preferences = nullptr;
@@ -68,7 +67,8 @@ public:
         ScriptRunner* scripts = nullptr;
         /// Copies and moves files dropped on folders; null cannot.
         FileManager* files = nullptr;
-        /// Dates the copy of a stored pin list that cannot be read.
+        /// Dates the copy of a stored pin list that cannot be read, and gives the live Calendar
+        /// icon its date and time zone.
         const Clock* clock = &Clock::system();
         /// A folder's tile picture (its stack artwork), given the folder's path and the icon to show
         /// without one; used only with `folderAccess`. Unset: folders show their icons.
@@ -165,6 +165,7 @@ private:
     void attachApplication(DockItem& item);
     std::optional<QString> badge(const RunningApplication& application,
                                  const std::optional<QString>& bundleID) const;
+    ImageRef calendarIcon();
     DockItem makeTrashItem();
     ImageRef trashImage(bool fullLook, bool dark);
     ImageRef trashCopy(const QString& key, const ImageRef& picture);
@@ -218,6 +219,7 @@ private:
     DockBadgeSettings::Permissions badgePermissions_;
     bool lastKnownTrashFull_ = false;
     AppArtwork appArtwork_;
+    CalendarArtwork calendarArtwork_;
     std::vector<NotificationCenter::Observation> observations_;
     QTimer refreshTimer_;
     std::shared_ptr<DockModel*> self_;

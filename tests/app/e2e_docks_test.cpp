@@ -241,6 +241,15 @@ TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
         << "emptying gives the empty Trash back";
 }
 
+TEST_F(DocksTest, TheLiveCalendarTileShowsADateInPlaceOfTheBundlesIcon) {
+    layOutHome(QStringLiteral("com.apple.iCal"));
+    startDock({{QStringLiteral("liveCalendarIcon"), true}});
+    ASSERT_TRUE(
+        waitUntil([&] { return marker(dockBand(), darkTileColour).pixels >= shownPixels; }, changeDeadline))
+        << "the tiles beside it are drawn";
+    EXPECT_EQ(marker(dockBand()).pixels, 0) << "no pixel of the bundle's own icon";
+}
+
 TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {
     startDock({{QStringLiteral("autoHide"), true}});
     const QPoint edge(screens_[0].center().x(), screens_[0].bottom());

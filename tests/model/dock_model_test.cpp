@@ -3,6 +3,7 @@
 #include "model/dock_model_items.h"
 #include "model/dock_preferences.h"
 #include "platform/property_list.h"
+#include "support/fake_clock.h"
 #include "support/fake_preference_service.h"
 #include "support/fake_process_info.h"
 #include "support/fake_workspace.h"
@@ -32,6 +33,7 @@ protected:
     UserDefaults defaults{preferenceService.domain(programBundleIdentifier)};
     FakeWorkspace workspace;
     FakeProcessInfo process;
+    FakeClock clock;
     TrashState trashState = TrashState::unknown;
     bool alwaysEmptyTrash = false;
     bool darkDock = false;
@@ -45,6 +47,7 @@ protected:
         dependencies.defaults = &defaults;
         dependencies.workspace = &workspace;
         dependencies.process = &process;
+        dependencies.clock = &clock;
         dependencies.trashStateProvider = [this] { return trashState; };
         dependencies.alwaysEmptyTrashProvider = [this] { return alwaysEmptyTrash; };
         dependencies.darkTrashProvider = [this] { return darkDock; };
@@ -239,6 +242,31 @@ QString makeBundle(const QTemporaryDir& folder, const QString& name, const QStri
     info.open(QIODevice::WriteOnly);
     info.write(PropertyList::encodeXML(QVariantMap{{QStringLiteral("CFBundleIdentifier"), identifier}}));
     return path;
+}
+
+TEST_F(DockModelTest, TheLiveCalendarIconShowsTodayAndTurnsOverAtMidnight) {
+    const QTemporaryDir bundles;
+    RunningApplication calendar = application(QStringLiteral("Calendar"));
+    calendar.bundleURL = makeBundle(bundles, QStringLiteral("Calendar"), QStringLiteral("com.apple.iCal"));
+    workspace.launch(calendar);
+    defaults.setValue(PreferenceKey::liveCalendarIcon, true);
+    clock.setNow(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58), QTimeZone::utc()));
+    makeModel();
+    const ImageRef today = item(QStringLiteral("Calendar")).icon;
+    EXPECT_EQ(today->size(), QSize(512, 512)) << "the drawn date, not the 128-pixel plain icon";
+
+    clock.advance(1);
+    model->refresh();
+    EXPECT_EQ(item(QStringLiteral("Calendar")).icon, today);
+    EXPECT_EQ(changes, 0);
+    clock.advance(2);
+    model->refresh();
+    EXPECT_NE(item(QStringLiteral("Calendar")).icon, today) << "a new day";
+    EXPECT_EQ(changes, 1);
+
+    defaults.setValue(PreferenceKey::liveCalendarIcon, false);
+    model->refresh();
+    EXPECT_EQ(item(QStringLiteral("Calendar")).icon->size(), QSize(128, 128)) << "the bundle's own icon";
 }
 
 TEST_F(DockModelTest, BadgesShowForRunningApplicationsThatAreNotDenied) {
