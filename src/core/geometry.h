@@ -27,8 +27,7 @@ struct Rect {
     Size size;
 
     constexpr Rect() = default;
-    constexpr Rect(double x, double y, double width, double height)
-        : origin{x, y}, size{width, height} {}
+    constexpr Rect(double x, double y, double width, double height) : origin{x, y}, size{width, height} {}
     constexpr Rect(Point o, Size s) : origin(o), size(s) {}
 
     double minX() const { return origin.x; }
@@ -43,9 +42,7 @@ struct Rect {
     bool isEmpty() const { return !(size.width > 0) || !(size.height > 0); }
 
     /// Half-open: the minimum edges belong to the rectangle, the maximum edges do not.
-    bool contains(Point p) const {
-        return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
-    }
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
 
     bool intersects(const Rect& other) const { return !intersection(other).isEmpty(); }
 
@@ -65,7 +62,9 @@ struct Rect {
         return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
     }
 
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -42,7 +42,8 @@ void Logger::write(Level level, const QString& message) const {
 
 void systemLog(const QString& message) {
     const QByteArray utf8 = message.toUtf8();
-    writeLine(QByteArrayLiteral("pilvo[") + QByteArray::number(getpid()) + QByteArrayLiteral("] ") + utf8 + '\n');
+    writeLine(QByteArrayLiteral("pilvo[") + QByteArray::number(getpid()) + QByteArrayLiteral("] ") + utf8 +
+              '\n');
     syslog(LOG_USER | LOG_NOTICE, "%s", utf8.constData());
 }
 

@@ -60,7 +60,9 @@ NotificationCenter::Observation& NotificationCenter::Observation::operator=(Obse
     return *this;
 }
 
-NotificationCenter::Observation::~Observation() { reset(); }
+NotificationCenter::Observation::~Observation() {
+    reset();
+}
 
 void NotificationCenter::Observation::reset() {
     if (const auto registry = registry_.lock(); registry && id_ != 0) {

@@ -29,7 +29,9 @@ SerialQueue::~SerialQueue() {
     worker_.join();
 }
 
-void SerialQueue::async(Job job) { enqueue(std::chrono::steady_clock::now(), std::move(job)); }
+void SerialQueue::async(Job job) {
+    enqueue(std::chrono::steady_clock::now(), std::move(job));
+}
 
 void SerialQueue::asyncAfter(Duration delay, Job job) {
     enqueue(std::chrono::steady_clock::now() + delay, std::move(job));

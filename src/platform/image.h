@@ -9,6 +9,8 @@ namespace pilvo {
 /// handles, not pixels. Null means no image.
 using ImageRef = std::shared_ptr<const QImage>;
 
-inline ImageRef makeImageRef(QImage image) { return std::make_shared<const QImage>(std::move(image)); }
+inline ImageRef makeImageRef(QImage image) {
+    return std::make_shared<const QImage>(std::move(image));
+}
 
 } // namespace pilvo

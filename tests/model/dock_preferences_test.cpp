@@ -1,5 +1,4 @@
 #include "model/dock_preferences.h"
-
 #include "support/fake_preference_service.h"
 
 #include <gtest/gtest.h>

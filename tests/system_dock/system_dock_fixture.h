@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/host_system_dock_services.h"
 #include "support/event_wait.h"
 #include "system_dock/dock_preference_transaction.h"
-#include "app/host_system_dock_services.h"
 
 #include <QTemporaryDir>
 #include <QVariantMap>
