@@ -40,5 +40,25 @@ TEST_F(KillallTest, NoMatchingProcessReadsAsThePlatformsTextInEveryLocale) {
     }
 }
 
+TEST_F(KillallTest, AScanSpoiltByAProcessThatEndedMeanwhileIsRunAgain) {
+    struct Case {
+        const char* name;
+        int spoiltScans;
+        int exitStatus;
+    };
+    for (const Case& row : {Case{"one spoilt scan is followed by a good one", 1, 0},
+                            Case{"a scan that keeps failing is reported", 100, 1}}) {
+        SCOPED_TRACE(row.name);
+        failKillall(row.spoiltScans);
+        const QString script = writeScript(QStringLiteral("killall"), QStringLiteral(R"(left=$(cat '%1')
+if [ "$left" -gt 0 ]; then echo $((left - 1)) > '%1'; echo 'killall: Cannot get UID from process status'; exit 1; fi
+exit 0)")
+                                                                          .arg(killallFailuresPath()));
+        const CompletedProcess completed =
+            LinuxKillall(std::make_shared<LinuxProcessLauncher>(), script).run({QStringLiteral("Dock")});
+        EXPECT_EQ(completed.exitStatus, row.exitStatus);
+    }
+}
+
 } // namespace
 } // namespace pilvo

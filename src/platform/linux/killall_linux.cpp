@@ -4,6 +4,15 @@
 
 namespace pilvo {
 
+namespace {
+
+// killall reads every process of the machine; one that ends during the scan makes it give up
+// with this line, whatever it was asked to end. Another scan is then the answer.
+const QByteArray vanishedProcess = QByteArrayLiteral("Cannot get UID from process status");
+constexpr int scanAttempts = 5;
+
+} // namespace
+
 LinuxKillall::LinuxKillall(std::shared_ptr<ProcessLauncher> launcher, QString executable)
     : launcher_(std::move(launcher)), executable_(std::move(executable)) {}
 
@@ -12,6 +21,11 @@ CompletedProcess LinuxKillall::run(const QStringList& arguments) {
     const EnvironmentChanges cLocale{{QStringLiteral("LANGUAGE")},
                                      {{QStringLiteral("LC_ALL"), QStringLiteral("C")}}};
     CompletedProcess completed = launcher_->run(executable_, arguments, cLocale);
+    for (int attempt = 1;
+         attempt < scanAttempts && completed.exitStatus != 0 && completed.output.contains(vanishedProcess);
+         ++attempt) {
+        completed = launcher_->run(executable_, arguments, cLocale);
+    }
     static const QRegularExpression noProcessFound(QStringLiteral("^[^\\n]*: no process found$"),
                                                    QRegularExpression::MultilineOption);
     QString output = QString::fromUtf8(completed.output);
