@@ -11,6 +11,15 @@ DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Cloc
     : pointerService_(std::move(pointer)), clock_(clock) {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { runRound(); });
+    // A resting loop polls slowly; motion anywhere brings the next round within a frame, so a
+    // pointer entering a zone outside the panels' input shapes is noticed at once.
+    if (pointerService_) {
+        pointerService_->observeMotion([loop = QPointer<DockFrameLoop>(this)] {
+            if (loop) {
+                loop->wake();
+            }
+        });
+    }
 }
 
 void DockFrameLoop::add(DockView& view, double refreshRate) {

@@ -19,7 +19,7 @@ class DockView;
 /// screens (at least 60 per second), one pointer sample per round for all views, and the clock
 /// they read. While no view wants frames the timer drops to `slowPollInterval`, so that a pointer
 /// arriving in a zone or a full-screen change is still noticed; `wake()` brings the full rate back
-/// at once. Main thread only.
+/// at once, and so does any pointer motion where the pointer service reports it. Main thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.

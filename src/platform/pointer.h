@@ -2,6 +2,7 @@
 
 #include "core/geometry.h"
 
+#include <functional>
 #include <optional>
 
 namespace pilvo {
@@ -14,6 +15,11 @@ public:
     /// The pointer in global coordinates (origin top left of the main display, y down, points);
     /// none when it cannot be read.
     virtual std::optional<Point> position() = 0;
+
+    /// Calls `moved` on the main thread, from now on, whenever the pointer moves anywhere, so that
+    /// a resting dock notices the pointer arriving without polling for it; a later call replaces
+    /// the earlier handler. False when the machine cannot tell: callers then poll.
+    virtual bool observeMotion(std::function<void()> moved);
 };
 
 } // namespace pilvo

@@ -116,6 +116,7 @@ TEST_F(FrameLoop, RestingDockPollsSlowlyUntilSomethingNeedsFrames) {
     EXPECT_EQ(loop.interval(), DockFrameLoop::slowPollInterval) << "shown, the pointer away";
 
     pointAt(view, Point{shelf(view).midX(), 20});
+    EXPECT_EQ(loop.interval(), fullRate) << "the pointer's motion wakes the loop before its next poll";
     step();
     EXPECT_EQ(loop.interval(), fullRate) << "the pointer in the zone";
     step();

@@ -1,7 +1,9 @@
 #include "platform/linux/pointer_x11.h"
 #include "platform/linux/x11_sync.h"
 #include "private_display_test.h"
+#include "support/event_wait.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace pilvo {
@@ -16,6 +18,23 @@ TEST_F(PointerX11Test, readsThePointerWhereTheServerHasIt) {
                          static_cast<int16_t>(place.x), static_cast<int16_t>(place.y));
         syncX11(*client);
         EXPECT_EQ(pointer.position(), place);
+    }
+}
+
+TEST_F(PointerX11Test, reportsMotionAnywhereOnTheScreen) {
+    PointerX11 pointer(X11Connection::open());
+    int moves = 0;
+    ASSERT_TRUE(pointer.observeMotion([&] { ++moves; }));
+    // Moved as an input device moves it, far from any window; a warp is no device motion.
+    xcb_warp_pointer(client->raw(), XCB_WINDOW_NONE, client->root(), 0, 0, 0, 0, 3000, 500);
+    syncX11(*client);
+    for (const int step : {10, -10}) {
+        const int before = moves;
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                                                  QString::number(step), QStringLiteral("0")});
+        ASSERT_TRUE(xdotool.waitForFinished());
+        EXPECT_TRUE(waitUntil([&] { return moves > before; })) << step;
     }
 }
 

@@ -4,11 +4,17 @@
 
 namespace pilvo {
 
-/// A pointer the test moves; it counts how often it was read.
+/// A pointer the test moves; it counts how often it was read. Moves are reported to the motion
+/// observer, as the host reports them.
 class FakePointer final : public PointerService {
 public:
     /// Global coordinates, y down; none makes the pointer unreadable.
-    void moveTo(std::optional<Point> position) { position_ = position; }
+    void moveTo(std::optional<Point> position) {
+        position_ = position;
+        if (moved_) {
+            moved_();
+        }
+    }
 
     int reads() const { return reads_; }
 
@@ -17,7 +23,13 @@ public:
         return position_;
     }
 
+    bool observeMotion(std::function<void()> moved) override {
+        moved_ = std::move(moved);
+        return true;
+    }
+
 private:
+    std::function<void()> moved_;
     std::optional<Point> position_ = Point{-1000, -1000};
     int reads_ = 0;
 };

@@ -41,4 +41,15 @@ std::optional<Point> PointerX11::position() {
     return fromNative(Point{double(pointer->root_x), double(pointer->root_y)});
 }
 
+bool PointerX11::observeMotion(std::function<void()> moved) {
+    motion_.reset();
+    if (connection_) {
+        motion_ = X11PointerMotion::create(std::move(moved));
+    }
+    if (motion_) {
+        return true;
+    }
+    return PointerService::observeMotion(nullptr);
+}
+
 } // namespace pilvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_pointer_motion.h"
 #include "platform/pointer.h"
 
 #include <memory>
@@ -20,8 +21,12 @@ public:
     /// None when the pointer is on another X screen or the server does not answer.
     std::optional<Point> position() override;
 
+    /// From the input extension's raw motion events; false without X11 or the extension.
+    bool observeMotion(std::function<void()> moved) override;
+
 private:
     std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<X11PointerMotion> motion_;
 };
 
 } // namespace pilvo
