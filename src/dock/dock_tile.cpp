@@ -1,5 +1,7 @@
 #include "dock/dock_tile.h"
 
+#include <algorithm>
+
 namespace pilvo {
 
 std::optional<QString> DockTile::accessibilityValue() const {
@@ -15,6 +17,12 @@ QString DockTile::accessibilityHelp() const {
         return *item->detail;
     }
     return entry_.isRunning() ? runningHelp : defaultHelp;
+}
+
+std::optional<int> tileIndex(const std::vector<DockTile>& tiles, const QString& key) {
+    const auto found = std::find_if(tiles.begin(), tiles.end(),
+                                    [&key](const DockTile& tile) { return tile.entry().key() == key; });
+    return found == tiles.end() ? std::nullopt : std::optional(static_cast<int>(found - tiles.begin()));
 }
 
 } // namespace pilvo

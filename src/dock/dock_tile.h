@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace pilvo {
 
@@ -39,5 +40,8 @@ public:
 private:
     DockEntry entry_;
 };
+
+/// The row of the tile whose entry has `key`; none when no tile has it.
+std::optional<int> tileIndex(const std::vector<DockTile>& tiles, const QString& key);
 
 } // namespace pilvo

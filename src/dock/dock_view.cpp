@@ -1,5 +1,6 @@
 #include "dock/dock_view.h"
 
+#include "dock/accessibility/dock_accessible.h"
 #include "dock/dock_badge_painter.h"
 #include "dock/dock_canvas.h"
 #include "dock/dock_frame_loop.h"
@@ -58,6 +59,8 @@ DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* p
                              // Dragging tiles is not offered yet: a press that moves too far is no click.
                              .beginDrag = nullptr}),
       menuPopup_([this] { refreshLayout(); }) {
+    // Before anything asks the toolkit to describe this view.
+    DockAccessible::install();
     resize(static_cast<int>(size.width), static_cast<int>(size.height));
     setAttribute(Qt::WA_TranslucentBackground);
     // Pointer motion over the panel feeds the frame loop without a request to the window system.

@@ -1,4 +1,5 @@
 #include "app/dock_session_fixture.h"
+#include "support/accessibility_bus_tree.h"
 #include "support/event_wait.h"
 #include "support/required_services.h"
 #include "support/test_bundle.h"
@@ -311,6 +312,33 @@ TEST_F(DocksTest, OnAScaledScreenOnlyWindowsInTheDocksBandAreMoved) {
 
     ASSERT_TRUE(overlapping.waitFor(QStringLiteral("external"), changeDeadline)) << errors_.toStdString();
     EXPECT_FALSE(clear.waitFor(QStringLiteral("external"), std::chrono::milliseconds(0)));
+}
+
+TEST_F(DocksTest, ScreenReadersSeeEachDockAsAToolbarOfButtons) {
+    const std::optional<AccessibilityBusTree> tree = AccessibilityBusTree::connect();
+    ASSERT_TRUE(tree) << "the session has an accessibility bus (at-spi2-core)";
+    startDock({}, {{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}});
+    constexpr int applicationToTiles = 3;
+
+    const AccessibilityBusTree::Node* dock = nullptr;
+    std::vector<AccessibilityBusTree::Node> applications;
+    // The program answers for its elements once it has built its docks.
+    const auto described = [](const AccessibilityBusTree::Node& node) { return !node.role.isEmpty(); };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            applications = tree->applications(applicationToTiles);
+            dock = findNode(applications, QStringLiteral("tool bar"), QStringLiteral("Pilvo"));
+            return dock != nullptr && !dock->children.empty() &&
+                   std::ranges::all_of(dock->children, described);
+        },
+        changeDeadline));
+    QStringList buttons;
+    for (const AccessibilityBusTree::Node& tile : dock->children) {
+        EXPECT_EQ(tile.role, QStringLiteral("push button")) << tile.name.toStdString();
+        buttons << tile.name;
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Marker")))
+        << buttons.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {

@@ -68,13 +68,7 @@ Rect DockPointerInput::clickFrame(const DockTile& tile) {
 }
 
 std::optional<int> DockPointerInput::pressedIndex() const {
-    if (!pressedKey_) {
-        return std::nullopt;
-    }
-    const auto found = std::find_if(tiles_.begin(), tiles_.end(), [this](const DockTile& tile) {
-        return tile.entry().key() == *pressedKey_;
-    });
-    return found == tiles_.end() ? std::nullopt : std::optional(static_cast<int>(found - tiles_.begin()));
+    return pressedKey_ ? tileIndex(tiles_, *pressedKey_) : std::nullopt;
 }
 
 } // namespace pilvo
