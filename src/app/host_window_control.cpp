@@ -14,6 +14,7 @@ WindowControlServices hostWindowControl(const Platform& platform) {
     services.accessibility = accessibility;
     services.windowServer = accessibility ? accessibility->windowServer() : nullptr;
     services.workspace = platform.workspace;
+    services.spaces = platform.fullScreenSpaces;
     services.processIdentifier = platform.process->processIdentifier();
     services.logSubsystem = platform.process->mainBundleIdentifier().value_or(programSubsystem);
     services.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };

@@ -13,11 +13,17 @@ constexpr std::chrono::milliseconds pollInterval{1000};
 
 DockWindowAvoidance::DockWindowAvoidance(WindowControlServices services)
     : services_(std::move(services)), previousTrust_(services_.isTrusted()) {
+    const auto reconcileAll = [this](const Notification&) { reconcile(true); };
+    NotificationCenter& workspace = services_.workspace->notificationCenter();
     for (const QString& name : {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
-                                Workspace::didActivateApplication, Workspace::didWake}) {
-        workspaceObservers_.push_back(services_.workspace->notificationCenter().observe(
-            name, [this](const Notification&) { reconcile(true); }));
+                                Workspace::didActivateApplication}) {
+        workspaceObservers_.push_back(workspace.observe(name, reconcileAll));
     }
+    if (services_.spaces) {
+        workspaceObservers_.push_back(services_.spaces->notificationCenter().observe(
+            FullScreenSpaces::activeSpaceChanged, reconcileAll));
+    }
+    workspaceObservers_.push_back(workspace.observe(Workspace::didWake, reconcileAll));
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(pollInterval);
     timer_->setTimerType(Qt::CoarseTimer);

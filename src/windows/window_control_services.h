@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/work_queue.h"
 #include "platform/accessibility.h"
+#include "platform/full_screen_spaces.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 
@@ -20,6 +21,8 @@ struct WindowControlServices {
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<WindowServer> windowServer;
     std::shared_ptr<Workspace> workspace;
+    /// Tells when the user switches spaces; null when the machine cannot.
+    std::shared_ptr<FullScreenSpaces> spaces;
     pid_t processIdentifier = 0;
     /// The subsystem of window control's log lines: the bundle identifier, or the program's.
     QString logSubsystem;

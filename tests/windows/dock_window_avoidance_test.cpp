@@ -1,6 +1,8 @@
 #include "simulated_desktop_test.h"
 #include "windows/dock_window_avoidance.h"
 
+#include <functional>
+
 namespace pilvo {
 namespace {
 
@@ -82,13 +84,27 @@ TEST_F(DockWindowAvoidanceTest, PollHandsTheFrontmostApplicationToTheWorker) {
 }
 
 TEST_F(DockWindowAvoidanceTest, WorkspaceEventsRunAFullReconcile) {
+    const std::pair<const char*, std::function<void()>> events[] = {
+        {"an application launched",
+         [this] { workspace->notificationCenter().post(Workspace::didLaunchApplication); }},
+        {"an application ended",
+         [this] { workspace->notificationCenter().post(Workspace::didTerminateApplication); }},
+        {"an application came forward",
+         [this] { workspace->notificationCenter().post(Workspace::didActivateApplication); }},
+        {"the user switched spaces", [this] { spaces->switchSpace(); }},
+        {"the machine woke", [this] { workspace->notificationCenter().post(Workspace::didWake); }},
+    };
     avoidance.update({display}, true);
     passes();
-    const pid_t viewer = desktop->addApplication("Viewer");
-    desktop->addWindow(viewer, SimulatedWindow::at({0, 0, 10, 10}));
-    workspace->notificationCenter().post(Workspace::didLaunchApplication);
-    EXPECT_EQ(passes(), 2u);
-    EXPECT_EQ(count(Kind::read, AccessibilityName::windows, viewer), 1u);
+    for (const auto& [name, post] : events) {
+        SCOPED_TRACE(name);
+        const pid_t viewer = desktop->addApplication(name);
+        desktop->addWindow(viewer, SimulatedWindow::at({0, 0, 10, 10}));
+        post();
+        passes();
+        EXPECT_EQ(count(Kind::read, AccessibilityName::windows, viewer), 1u)
+            << "the new application is scanned";
+    }
 }
 
 TEST_F(DockWindowAvoidanceTest, AfterStopNothingChangesAnything) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/fake_full_screen_spaces.h"
 #include "support/simulated_accessibility.h"
 #include "support/simulated_accessibility_time.h"
 #include "support/simulated_accessibility_workspace.h"
@@ -22,6 +23,7 @@ protected:
         result.accessibility = desktop;
         result.windowServer = desktop;
         result.workspace = workspace;
+        result.spaces = spaces;
         result.processIdentifier = ownPID;
         result.logSubsystem = QStringLiteral("com.quorvalen.Pilvo");
         result.clock = &time;
@@ -45,6 +47,7 @@ protected:
     std::shared_ptr<SimulatedAccessibility> desktop = std::make_shared<SimulatedAccessibility>();
     std::shared_ptr<SimulatedAccessibilityWorkspace> workspace =
         std::make_shared<SimulatedAccessibilityWorkspace>(*desktop);
+    std::shared_ptr<FakeFullScreenSpaces> spaces = std::make_shared<FakeFullScreenSpaces>();
     SimulatedAccessibilityTime time;
     QStringList openedURLs;
 };
