@@ -90,6 +90,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             weakSelf->preferencesChanged();
         }
     };
+    platform_.appearance->setOnChange([weakSelf] {
+        if (weakSelf) {
+            weakSelf->systemAppearanceChanged();
+        }
+    });
     observations_.push_back(NotificationCenter::defaultCenter().observe(
         integrationErrorNotification, [weakSelf](const Notification& notification) {
             if (weakSelf) {
@@ -272,13 +277,17 @@ void AppDelegate::preferencesChanged() {
         model_->refresh();
     }
     if (defaults_.boolValue(PreferenceKey::allDisplays) == showsAllDisplays_) {
-        for (const auto& dock : docks_) {
-            dock->dockView().refreshLayout();
-        }
+        relayOutDocks();
     } else {
         rebuildDocks();
     }
     updateWindowAvoidance();
+}
+
+// Icons that follow the appearance are made anew, and every dock draws the new look at once.
+void AppDelegate::systemAppearanceChanged() {
+    model_->refresh();
+    relayOutDocks();
 }
 
 // Without a take-over nothing else would tell the user: the saved values of a run that ended stay

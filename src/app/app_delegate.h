@@ -95,6 +95,7 @@ private:
     void reportFailedRecovery();
     static void showErrorAlert(const Error& error);
     void preferencesChanged();
+    void systemAppearanceChanged();
     void integrationError(const Notification& notification);
     std::unique_ptr<TerminationSignals> makeTerminationSignals();
     void terminationSignalReceived();
@@ -103,6 +104,8 @@ private:
     void startWindowScan();
     void minimizedWindowsFound(std::vector<DockWindow> windows);
     void reloadDockViews();
+    /// Lays every dock out again and redraws it.
+    void relayOutDocks();
     void registerHotKey();
     DockModel::Dependencies modelDependencies();
     void installStackCallbacks();

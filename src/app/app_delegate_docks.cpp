@@ -50,6 +50,12 @@ void AppDelegate::reloadDockViews() {
     }
 }
 
+void AppDelegate::relayOutDocks() {
+    for (const auto& dock : docks_) {
+        dock->dockView().refreshLayout();
+    }
+}
+
 void AppDelegate::updateWindowAvoidance() {
     const auto& screenService = platform_.screens;
     const std::vector<ScreenInfo> screens =

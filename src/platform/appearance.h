@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace pilvo {
@@ -16,6 +17,21 @@ public:
 
     /// True when the user asked for reduced motion.
     virtual bool reduceMotion() const = 0;
+
+    /// Calls `changed` on the main thread whenever either answer changes; a host that cannot tell
+    /// never calls it.
+    void setOnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+protected:
+    /// For hosts: an answer has just changed.
+    void notifyChanged() const {
+        if (changed_) {
+            changed_();
+        }
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 } // namespace pilvo

@@ -158,15 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(AppearanceLinuxTest, SettingChangedRefreshesTheAnswers) {
+TEST_F(AppearanceLinuxTest, SettingChangedRefreshesTheAnswersAndTellsOfEachChange) {
     QDBusConnection portal = startPortal(Version::withReadOne, {{colorScheme, 2u}, {animations, true}});
-    const LinuxAppearance appearance(bus_.connect(QStringLiteral("appearance")));
+    LinuxAppearance appearance(bus_.connect(QStringLiteral("appearance")));
     ASSERT_EQ(appearance.effectiveAppearance(), SystemAppearance::light);
+    int changes = 0;
+    appearance.setOnChange([&] { ++changes; });
 
     emitChange(portal, LinuxAppearance::appearanceNamespace, LinuxAppearance::colorSchemeKey, 1u);
     EXPECT_TRUE(waitUntil([&] { return appearance.effectiveAppearance() == SystemAppearance::dark; }));
+    EXPECT_EQ(changes, 1);
+    emitChange(portal, LinuxAppearance::appearanceNamespace, LinuxAppearance::colorSchemeKey, 1u);
     emitChange(portal, LinuxAppearance::interfaceNamespace, LinuxAppearance::animationsKey, false);
     EXPECT_TRUE(waitUntil([&] { return appearance.reduceMotion(); }));
+    EXPECT_EQ(changes, 2) << "the repeated scheme changed nothing";
 }
 
 TEST_F(AppearanceLinuxTest, SilentPortalIsAskedOnlyOnce) {

@@ -80,8 +80,14 @@ bool LinuxAppearance::reduceMotion() const {
 
 void LinuxAppearance::settingChanged(const QDBusMessage& change) {
     const QList<QVariant> arguments = change.arguments();
-    if (arguments.size() == 3) {
-        store(arguments[0].toString(), arguments[1].toString(), unwrapped(arguments[2]));
+    if (arguments.size() != 3) {
+        return;
+    }
+    const std::optional<SystemAppearance> appearance = effectiveAppearance();
+    const bool reduce = reduceMotion();
+    store(arguments[0].toString(), arguments[1].toString(), unwrapped(arguments[2]));
+    if (effectiveAppearance() != appearance || reduceMotion() != reduce) {
+        notifyChanged();
     }
 }
 
