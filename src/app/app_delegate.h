@@ -106,6 +106,7 @@ private:
     void reloadDockViews();
     /// Lays every dock out again and redraws it.
     void relayOutDocks();
+    void reserveDockBands(const std::vector<ScreenInfo>& screens, bool enabled);
     void registerHotKey();
     DockModel::Dependencies modelDependencies();
     void installStackCallbacks();

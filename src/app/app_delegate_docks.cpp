@@ -1,7 +1,12 @@
 // The application delegate's docks per screen and the window-avoidance bands they leave.
 #include "app/app_delegate.h"
 #include "app/avoidance_regions.h"
+#include "dock/dock_panel.h"
 #include "dock/dock_view.h"
+#include "platform/panel_windows.h"
+
+#include <QWindow>
+#include <algorithm>
 
 namespace pilvo {
 
@@ -72,6 +77,33 @@ void AppDelegate::updateWindowAvoidance() {
     const bool enabled = defaults_.boolValue(PreferenceKey::keepWindowsAboveDock) &&
                          !defaults_.boolValue(PreferenceKey::autoHide);
     windowAvoidance_->update(avoidanceRegions(screens, dockOn), enabled);
+    reserveDockBands(screens, enabled);
+}
+
+// Windows that the window manager maximises stay clear of the resting docks, as the avoidance
+// keeps other windows clear; a full-screen window still covers them.
+void AppDelegate::reserveDockBands(const std::vector<ScreenInfo>& screens, bool enabled) {
+    PanelWindows* panels = platform_.panelWindows.get();
+    if (panels == nullptr) {
+        return;
+    }
+    for (const auto& dock : docks_) {
+        DockView& view = dock->dockView();
+        QWindow* window = dock->panel().windowHandle();
+        if (view.isFullScreenOverlay() || window == nullptr) {
+            continue;
+        }
+        const auto screen = std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& info) {
+            return info.displayID == dock->displayID();
+        });
+        std::optional<QRect> band;
+        if (enabled && screen != screens.end()) {
+            const Rect pixels = restingDockBand(*screen, DisplayDock{view.restingContentHeight(), false});
+            band = QRect(static_cast<int>(pixels.minX()), static_cast<int>(pixels.minY()),
+                         static_cast<int>(pixels.width()), static_cast<int>(pixels.height()));
+        }
+        panels->reserveBottomBand(*window, band);
+    }
 }
 
 } // namespace pilvo

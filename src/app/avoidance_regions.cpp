@@ -20,11 +20,15 @@ DockAvoidanceRegion inPixels(const ScreenInfo& screen, const DockAvoidanceRegion
     return {region.displayID, inPixels(screen, region.screenFrame), inPixels(screen, region.usableFrame)};
 }
 
+double dockHeight(const ScreenInfo& screen, const DisplayDock& dock) {
+    const double height = std::isnan(dock.restingContentHeight) ? 0.0 : dock.restingContentHeight;
+    return std::clamp(height, 0.0, screen.frame.height());
+}
+
 // Frames are y down: the system's reserve at the bottom is what lies below the visible frame.
 DockAvoidanceRegion regionWithDock(const ScreenInfo& screen, const DisplayDock& dock) {
     const Rect& bounds = screen.frame;
-    const double height = std::isnan(dock.restingContentHeight) ? 0.0 : dock.restingContentHeight;
-    const double dockHeight = std::clamp(height, 0.0, bounds.height());
+    const double dockHeight = pilvo::dockHeight(screen, dock);
     const double reserve = screen.frame.maxY() - screen.visibleFrame.maxY();
     const double bottom = reserve >= 0 ? std::max(dockHeight, reserve) : dockHeight;
     const double top = std::max(screen.visibleFrame.minY() - screen.frame.minY(), 0.0);
@@ -33,6 +37,12 @@ DockAvoidanceRegion regionWithDock(const ScreenInfo& screen, const DisplayDock& 
 }
 
 } // namespace
+
+Rect restingDockBand(const ScreenInfo& screen, const DisplayDock& dock) {
+    const double height = dockHeight(screen, dock);
+    const Rect& frame = screen.frame;
+    return inPixels(screen, Rect(frame.minX(), frame.maxY() - height, frame.width(), height));
+}
 
 std::vector<DockAvoidanceRegion>
 avoidanceRegions(const std::vector<ScreenInfo>& screens,

@@ -22,6 +22,11 @@ struct DisplayDock {
 /// larger of the dock's height and what the system reserves at the bottom, and the menu bar's
 /// strip at the top. Screens are in the toolkit's points; the bands are in the window server's
 /// pixels, like the window frames they are compared with.
+/// The strip along the bottom of `screen` that its resting dock covers, in the window server's
+/// pixels. Unlike a region it leaves out what the system reserves, which includes this very band
+/// once it is reserved.
+Rect restingDockBand(const ScreenInfo& screen, const DisplayDock& dock);
+
 std::vector<DockAvoidanceRegion>
 avoidanceRegions(const std::vector<ScreenInfo>& screens,
                  const std::function<std::optional<DisplayDock>(std::uint32_t displayID)>& dockOn);

@@ -8,6 +8,11 @@ std::optional<std::uint64_t> PanelWindows::activeWindow() {
     return std::nullopt;
 }
 
+void PanelWindows::reserveBottomBand(QWindow&, const std::optional<QRect>&) {
+    Logger(programSubsystem, QStringLiteral("PanelWindows"))
+        .info(QStringLiteral("Reserving room for the dock is not supported here."));
+}
+
 void PanelWindows::focusWindow(std::optional<std::uint64_t>) {
     Logger(programSubsystem, QStringLiteral("PanelWindows"))
         .info(QStringLiteral("Handing the keyboard to another window is not supported here."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRegion>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,11 @@ public:
     /// Gives the keyboard to `window` when it still exists, else to no window. The default only
     /// logs that it is not supported.
     virtual void focusWindow(std::optional<std::uint64_t> window);
+
+    /// Keeps other programs' maximised windows out of `band`, a strip along the bottom of a
+    /// screen in the window system's pixels (origin top left of the whole display), or gives
+    /// that room back (none). The default only logs that it is not supported.
+    virtual void reserveBottomBand(QWindow& window, const std::optional<QRect>& band);
 };
 
 } // namespace pilvo

@@ -293,6 +293,22 @@ TEST_F(DocksTest, AtTheBottomEdgeTheDockShowsOverAFullScreenWindow) {
     EXPECT_GE(shownMarker().pixels, shownPixels);
 }
 
+TEST_F(DocksTest, AMaximisedWindowEndsAboveTheRestingDock) {
+    startDock();
+    const Marker tile = shownMarker();
+    TestWindowClient window(Rect(screens_[0].left() + 100, screens_[0].top() + 100, 400, 300));
+    ASSERT_TRUE(window.waitFor(QStringLiteral("home"), changeDeadline));
+
+    window.send("maximize");
+    const auto bottom = [&] {
+        const QString info = QString::fromUtf8(
+            output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.window())}));
+        return field(info, QStringLiteral("Absolute upper-left Y")) + field(info, QStringLiteral("Height"));
+    };
+    EXPECT_TRUE(waitUntil([&] { return bottom() > 400 && bottom() <= tile.bounds.top(); }, changeDeadline))
+        << "the window ends at " << bottom() << ", the tile starts at " << tile.bounds.top();
+}
+
 TEST_F(DocksTest, OnAScaledScreenOnlyWindowsInTheDocksBandAreMoved) {
     const int top = screens_[0].top();
     const int left = screens_[0].left();

@@ -2,10 +2,10 @@
 // commands on standard input and reporting what happens to it on standard output, one line each.
 //
 // Usage: pilvo_windows_client X Y WIDTH HEIGHT [TITLE]
-// Commands: "minimize", "fullscreen", "nudge" (move by one pixel, alternately right and left), "stubborn"
-// (move back whenever someone else moves the window), "quit".
-// Reports: "window ID", "home X Y" (the first position after mapping), "external X Y" (someone
-// else moved the window), "nudged X Y", "mapped", "unmapped".
+// Commands: "minimize", "fullscreen", "maximize", "nudge" (move by one pixel, alternately right and left),
+// "stubborn" (move back whenever someone else moves the window), "quit". Reports: "window ID", "home X Y"
+// (the first position after mapping), "external X Y" (someone else moved the window), "nudged X Y", "mapped",
+// "unmapped".
 
 #include <cstdio>
 #include <cstdlib>
@@ -151,7 +151,8 @@ private:
         xcb_flush(connection_);
     }
 
-    void fullScreen() {
+    // Asks the window manager to add one or two of the window's states.
+    void addStates(const char* first, const char* second = nullptr) {
         constexpr uint32_t addState = 1;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -159,7 +160,8 @@ private:
         message.window = window_;
         message.type = atom(connection_, "_NET_WM_STATE");
         message.data.data32[0] = addState;
-        message.data.data32[1] = atom(connection_, "_NET_WM_STATE_FULLSCREEN");
+        message.data.data32[1] = atom(connection_, first);
+        message.data.data32[2] = second != nullptr ? atom(connection_, second) : 0;
         xcb_send_event(connection_, 0, screen_->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
@@ -184,7 +186,9 @@ private:
         if (text == "minimize") {
             minimize();
         } else if (text == "fullscreen") {
-            fullScreen();
+            addStates("_NET_WM_STATE_FULLSCREEN");
+        } else if (text == "maximize") {
+            addStates("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         } else if (text == "nudge") {
             nudge();
         } else if (text == "stubborn") {

@@ -19,6 +19,7 @@ namespace pilvo {
 namespace {
 
 const char* const toolkitWindowTypes = "_q_xcb_wm_window_type";
+const char* const reservedBandProperty = "_pilvo_reserved_band";
 constexpr int toolkitDockType = 0x4;
 
 xcb_window_t windowID(const QWindow& window) {
@@ -127,6 +128,40 @@ void PanelWindowsX11::focusWindow(std::optional<std::uint64_t> window) {
         xcb_set_input_focus(connection_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
                             XCB_CURRENT_TIME);
     }
+    xcb_flush(connection_->raw());
+}
+
+void PanelWindowsX11::reserveBottomBand(QWindow& window, const std::optional<QRect>& band) {
+    const QVariant written = band ? QVariant(*band) : QVariant(QRect());
+    if (!connection_ || window.property(reservedBandProperty) == written) {
+        return;
+    }
+    window.setProperty(reservedBandProperty, written);
+    writeBottomStrut(windowID(window), band);
+}
+
+// Struts are measured from the edges of the whole display; the partial one limits the bottom
+// strut to the band's columns, so other monitors keep their room.
+void PanelWindowsX11::writeBottomStrut(xcb_window_t window, const std::optional<QRect>& band) {
+    xcb_ewmh_connection_t* ewmh = connection_->ewmh();
+    if (!band || band->isEmpty()) {
+        xcb_delete_property(connection_->raw(), window, ewmh->_NET_WM_STRUT_PARTIAL);
+        xcb_delete_property(connection_->raw(), window, ewmh->_NET_WM_STRUT);
+        xcb_flush(connection_->raw());
+        return;
+    }
+    const X11Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(
+        connection_->raw(), xcb_get_geometry(connection_->raw(), connection_->root()), nullptr));
+    if (!root) {
+        return;
+    }
+    const auto bottom = static_cast<uint32_t>(std::max(0, root->height - band->top()));
+    xcb_ewmh_wm_strut_partial_t strut{};
+    strut.bottom = bottom;
+    strut.bottom_start_x = static_cast<uint32_t>(band->left());
+    strut.bottom_end_x = static_cast<uint32_t>(band->right());
+    xcb_ewmh_set_wm_strut_partial(ewmh, window, strut);
+    xcb_ewmh_set_wm_strut(ewmh, window, 0, 0, 0, bottom);
     xcb_flush(connection_->raw());
 }
 

@@ -34,6 +34,12 @@ public:
     /// Asks the window manager to activate a window that is still mapped; otherwise the keyboard
     /// goes to the window under the pointer's root (no window).
     void focusWindow(std::optional<std::uint64_t> window) override;
+    /// _NET_WM_STRUT_PARTIAL (and the older _NET_WM_STRUT) for the band, removed for none; written
+    /// only when the band changes.
+    void reserveBottomBand(QWindow& window, const std::optional<QRect>& band) override;
+
+    /// The X side of `reserveBottomBand`.
+    void writeBottomStrut(xcb_window_t window, const std::optional<QRect>& band);
 
     /// The X side of `configureDockPanel` for a window that is not mapped: type, states, desktop.
     void configureDockWindow(xcb_window_t window);
