@@ -16,23 +16,8 @@ readonly dock_area=1920x200+0+880
 readonly tile_row=1050
 readonly sweep_from=300
 readonly sweep_to=1620
-readonly dock_program="${1:-build/pilvo}"
-# Kept beside the program, so that runs for different builds do not share them.
-bench_dir="$(cd "$(dirname "$dock_program")" && pwd)"
-readonly bench_home="$bench_dir/bench-home"
-readonly bench_log="$bench_dir/bench-dock.log"
-
-readonly probe=build/bench/bench_screen_change_probe
-if [ $# -eq 0 ]; then
-  cmake --build --preset default --target pilvo bench_screen_change_probe >/dev/null
-else
-  cmake --build --preset default --target bench_screen_change_probe >/dev/null
-fi
-unset DISPLAY WAYLAND_DISPLAY
-
-source scripts/demo-session
-trap 'stop_demo_session || true' EXIT
-start_demo_display "$bench_home" "$bench_dir/bench-display"
+source bench/dock-bench-session
+prepare_dock_bench bench "$@"
 xdotool mousemove 960 300
 now_ns() { date +%s%N; }
 

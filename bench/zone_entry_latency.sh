@@ -16,22 +16,8 @@ readonly tile_row=1050
 readonly away_row=600
 # How far left of the shelf's end the pointer comes to rest: inside the zone's side margin.
 readonly beside_shelf=8
-readonly dock_program="${1:-build/pilvo}"
-bench_dir="$(cd "$(dirname "$dock_program")" && pwd)"
-readonly bench_home="$bench_dir/bench-entry-home"
-readonly bench_log="$bench_dir/bench-entry-dock.log"
-
-readonly probe=build/bench/bench_screen_change_probe
-if [ $# -eq 0 ]; then
-  cmake --build --preset default --target pilvo bench_screen_change_probe >/dev/null
-else
-  cmake --build --preset default --target bench_screen_change_probe >/dev/null
-fi
-unset DISPLAY WAYLAND_DISPLAY
-
-source scripts/demo-session
-trap 'stop_demo_session || true' EXIT
-start_demo_display "$bench_home" "$bench_dir/bench-entry-display"
+source bench/dock-bench-session
+prepare_dock_bench bench-entry "$@"
 start_demo_dock "$dock_program" "$bench_home" "$bench_log"
 wait_for_demo_dock_ready "$bench_log"
 xdotool mousemove 960 "$away_row"
