@@ -2,6 +2,7 @@
 
 #include "model/system_dock_pins.h"
 #include "platform/file_system.h"
+#include "platform/unreadable_value.h"
 
 #include <QVariantList>
 #include <cmath>
@@ -74,15 +75,17 @@ std::optional<QVariant> member(const QVariantMap& map, const QString& key) {
 } // namespace
 
 StackPreferences::StackPreferences(UserDefaults& defaults, std::optional<QVariantMap> systemDockDomain,
-                                   PreferenceService* preferences, NotificationCenter& center)
+                                   PreferenceService* preferences, NotificationCenter& center,
+                                   const Clock& clock)
     : defaults_(defaults), nativeDomain_(std::move(systemDockDomain)), preferences_(preferences),
-      center_(center), logger_(programSubsystem, QStringLiteral("Stacks")) {
-    load();
+      center_(center) {
+    load(clock.now());
 }
 
 // The one place where the stored table is decoded. A table that does not decode reads as empty
-// and stays stored as it is until the next write replaces it.
-void StackPreferences::load() {
+// and stays stored as it is until the next write replaces it; a copy under a key of its own keeps
+// it after that.
+void StackPreferences::load(const QDateTime& now) {
     const std::optional<QByteArray> stored = defaults_.dataValue(storageKey);
     if (!stored) {
         return;
@@ -91,7 +94,8 @@ void StackPreferences::load() {
         settingsByPath_ = std::move(*table);
         return;
     }
-    logger_.error(QStringLiteral("The stored stack settings cannot be read; every folder starts afresh."));
+    // Logs the one line that says the table could not be read and where its copy is.
+    keepUnreadableValue(defaults_, storageKey, now);
 }
 
 void StackPreferences::persist() {

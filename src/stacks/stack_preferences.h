@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/logger.h"
+#include "core/clock.h"
 #include "core/notification_center.h"
 #include "platform/preference_domain.h"
 #include "platform/user_defaults.h"
@@ -22,9 +22,12 @@ class StackPreferences {
 public:
     /// Loads the stored table from `defaults` (which must outlive the store). `systemDockDomain`,
     /// when given, is read for seeding in place of the live system Dock domain of `preferences`;
-    /// without either, nothing is seeded from the system Dock. Posts on `center`.
+    /// without either, nothing is seeded from the system Dock. Posts on `center`. A stored table
+    /// that cannot be read is copied to a key of its own, dated by `clock`, before anything
+    /// replaces it.
     StackPreferences(UserDefaults& defaults, std::optional<QVariantMap> systemDockDomain,
-                     PreferenceService* preferences, NotificationCenter& center);
+                     PreferenceService* preferences, NotificationCenter& center,
+                     const Clock& clock = Clock::system());
 
     /// The folder's settings; the first call for a folder seeds, stores and persists them without
     /// calling `onChange` or posting.
@@ -53,14 +56,13 @@ private:
     QString normalizedPath(const QString& folder);
     std::optional<StackSettings> nativeSettings(const QString& folder);
     QVariantMap systemDockValues();
-    void load();
+    void load(const QDateTime& now);
     void persist();
 
     UserDefaults& defaults_;
     std::optional<QVariantMap> nativeDomain_;
     PreferenceService* preferences_;
     NotificationCenter& center_;
-    Logger logger_;
     StackSettings::Table settingsByPath_;
     QHash<QString, QString> normalizedPaths_;
 };

@@ -217,8 +217,18 @@ TEST_F(StackPreferencesTest, AStoredTableWithOneBadRecordLoadsEmptyUntilTheNextW
     };
     for (const auto& [name, stored] : cases) {
         defaults.setValue(StackPreferences::storageKey, stored);
+        const QStringList keysBefore = domain->values().keys();
         auto preferences = store();
         EXPECT_EQ(defaults.dataValue(StackPreferences::storageKey), stored) << "untouched at load: " << name;
+        QStringList copies = domain->values().keys();
+        for (const QString& key : keysBefore) {
+            copies.removeOne(key);
+        }
+        ASSERT_EQ(copies.size(), 1) << name;
+        EXPECT_TRUE(copies[0].startsWith(StackPreferences::storageKey + ".unreadable-"))
+            << copies[0].toStdString();
+        EXPECT_EQ(defaults.dataValue(copies[0]), stored)
+            << "a copy of its own outlives the next write: " << name;
         EXPECT_EQ(preferences->settings(work), automaticByName) << name;
         preferences->settings(other);
         EXPECT_EQ(storedTable().keys().size(), 2) << "only the records known since the launch: " << name;
