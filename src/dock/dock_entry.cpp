@@ -44,8 +44,12 @@ DockEntry::DockEntry(std::variant<DockItem, DockWindow> value, QString key, Imag
     : value_(std::move(value)), key_(std::move(key)), icon_(std::move(icon)) {}
 
 DockEntry DockEntry::item(DockItem item) {
-    QString key = item.id;
     ImageRef icon = DockArtwork::image(item.icon, item.id);
+    return DockEntry::item(std::move(item), std::move(icon));
+}
+
+DockEntry DockEntry::item(DockItem item, ImageRef icon) {
+    QString key = item.id;
     return DockEntry(std::move(item), std::move(key), std::move(icon));
 }
 

@@ -18,6 +18,9 @@ public:
     /// An item; its icon is the item's icon normalised under the item's id.
     static DockEntry item(DockItem item);
 
+    /// An item shown with `icon`: the item's icon normalised, or the icon as it is until then.
+    static DockEntry item(DockItem item, ImageRef icon);
+
     /// A minimised window; its icon is `applicationIcon` (the icon of the application that owns
     /// the window), or the generic application icon when that is null.
     static DockEntry window(DockWindow window, ImageRef applicationIcon);

@@ -150,6 +150,9 @@ public:
     static constexpr double panelHeight = 340;
     /// Magnification reach passed to the layout.
     static constexpr double influence = 150;
+    /// Icons normalised at once per reload; any more are prepared on a worker thread and shown as
+    /// they are until then, so that a long pin list never holds the main thread up.
+    static constexpr int immediateNormalizations = 32;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -168,7 +171,8 @@ private:
     struct Frame;
 
     // Reconciliation (dock_view_reload.cpp).
-    std::vector<DockEntry> makeEntries() const;
+    std::vector<DockEntry> makeEntries(std::vector<ImageRef>& unprepared) const;
+    void prepareArtwork(const std::vector<ImageRef>& images);
     void retireRemovedTiles(const QSet<QString>& newKeys, bool animate);
     DockLayout::Frames startFrames(const QHash<QString, Rect>& oldFrames, bool animate);
     void rebuildTiles(bool animate);
@@ -206,6 +210,7 @@ private:
     DockHost& host_;
     const bool isFullScreenOverlay_;
     std::vector<DockEntry> entries_;
+    bool awaitingArtwork_ = false;
     std::vector<DockTile> tiles_;
     DockLayout::Frames frames_;
     std::optional<int> hovered_;

@@ -4,9 +4,11 @@
 #include "dock/dock_host.h"
 #include "dock/dock_hover_label.h"
 #include "dock/dock_view.h"
+#include "model/dock_artwork.h"
 #include "model/dock_model.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace pilvo {
 
@@ -35,8 +37,20 @@ QHash<pid_t, ImageRef> applicationIcons(Workspace& workspace, const std::vector<
 
 } // namespace
 
-std::vector<DockEntry> DockView::makeEntries() const {
+std::vector<DockEntry> DockView::makeEntries(std::vector<ImageRef>& unprepared) const {
     const std::vector<DockItem>& items = host_.model().items();
+    int immediate = awaitingArtwork_ ? 0 : immediateNormalizations;
+    const auto itemEntry = [&unprepared, &immediate](const DockItem& item) {
+        if (const std::optional<ImageRef> cached = DockArtwork::cachedImage(item.icon, item.id)) {
+            return DockEntry::item(item, *cached);
+        }
+        if (immediate > 0) {
+            --immediate;
+            return DockEntry::item(item);
+        }
+        unprepared.push_back(item.icon);
+        return DockEntry::item(item, item.icon);
+    };
     const std::vector<DockWindow>& windows = host_.minimized();
     std::vector<DockEntry> entries;
     entries.reserve(items.size() + windows.size());
@@ -50,7 +64,7 @@ std::vector<DockEntry> DockView::makeEntries() const {
     };
     for (const DockItem& item : items) {
         if (item.kind != DockItem::Kind::trash) {
-            append(DockEntry::item(item));
+            append(itemEntry(item));
         }
     }
     const QHash<pid_t, ImageRef> icons = applicationIcons(host_.workspace(), windows);
@@ -59,14 +73,30 @@ std::vector<DockEntry> DockView::makeEntries() const {
     }
     for (const DockItem& item : items) {
         if (item.kind == DockItem::Kind::trash) {
-            append(DockEntry::item(item));
+            append(itemEntry(item));
         }
     }
     return entries;
 }
 
+// One preparation at a time; icons that come meanwhile wait for the reload it ends with.
+void DockView::prepareArtwork(const std::vector<ImageRef>& images) {
+    if (images.empty() || awaitingArtwork_) {
+        return;
+    }
+    awaitingArtwork_ = true;
+    DockArtwork::prepare(images, [view = QPointer(this)] {
+        if (DockView* self = view.data()) {
+            self->awaitingArtwork_ = false;
+            self->reload();
+        }
+    });
+}
+
 void DockView::reload() {
-    std::vector<DockEntry> next = makeEntries();
+    std::vector<ImageRef> unprepared;
+    std::vector<DockEntry> next = makeEntries(unprepared);
+    prepareArtwork(unprepared);
     const QStringList newKeys = keysOf(next);
     const QSet<QString> newKeySet(newKeys.begin(), newKeys.end());
     // Images of entries that left would otherwise pile up (every minimised window has its own key).

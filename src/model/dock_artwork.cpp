@@ -1,11 +1,15 @@
 #include "model/dock_artwork.h"
 
 #include "core/geometry.h"
+#include "core/main_thread.h"
+#include "core/serial_queue.h"
 
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace pilvo::DockArtwork {
@@ -21,6 +25,31 @@ struct Entry {
 QHash<QString, Entry>& cache() {
     static QHash<QString, Entry> entries;
     return entries;
+}
+
+// Results by the image object they came from. The source is held weakly, so an entry goes stale,
+// never wrong, when its image is gone (and its address is reused). A null result stands for "as it
+// is".
+struct IdentityEntry {
+    std::weak_ptr<const QImage> source;
+    Size sourceSize;
+    ImageRef normalized;
+};
+
+QHash<const QImage*, IdentityEntry>& identityCache() {
+    static QHash<const QImage*, IdentityEntry> entries;
+    return entries;
+}
+
+// Images handed to the worker whose results have not reached the cache yet.
+QSet<const QImage*>& beingPrepared() {
+    static QSet<const QImage*> images;
+    return images;
+}
+
+SerialQueue& preparationQueue() {
+    static SerialQueue queue(QStringLiteral("com.quorvalen.Pilvo.artwork"));
+    return queue;
 }
 
 QImage transparentCanvas() {
@@ -105,8 +134,35 @@ ImageRef normalize(const QImage& image) {
     return makeImageRef(std::move(result));
 }
 
+namespace {
+
+std::optional<ImageRef> byIdentity(const ImageRef& source, const Size& size) {
+    const auto found = identityCache().constFind(source.get());
+    if (found == identityCache().constEnd() || found->source.lock() != source || found->sourceSize != size) {
+        return std::nullopt;
+    }
+    return found->normalized ? found->normalized : source;
+}
+
+void remember(const ImageRef& source, const Size& size, const ImageRef& normalized) {
+    identityCache().insert(source.get(), IdentityEntry{source, size, normalized});
+}
+
+void forgetImagesThatAreGone() {
+    identityCache().removeIf([](const auto& entry) { return entry.value().source.expired(); });
+}
+
+struct Prepared {
+    ImageRef source;
+    Size size;
+    ImageRef normalized;
+};
+
+} // namespace
+
 void retain(const QSet<QString>& keys) {
     cache().removeIf([&keys](const auto& entry) { return !keys.contains(entry.key()); });
+    forgetImagesThatAreGone();
 }
 
 QSet<QString> cachedKeys() {
@@ -114,22 +170,58 @@ QSet<QString> cachedKeys() {
     return QSet<QString>(keys.begin(), keys.end());
 }
 
+std::optional<ImageRef> cachedImage(const ImageRef& source, const QString& key) {
+    if (!source) {
+        return ImageRef();
+    }
+    const Size size = pointSize(*source);
+    const auto found = cache().constFind(key);
+    if (found != cache().constEnd() && found->source == source && found->sourceSize == size) {
+        return found->normalized;
+    }
+    return byIdentity(source, size);
+}
+
 ImageRef image(const ImageRef& source, const QString& key) {
     if (!source) {
         return nullptr;
     }
-    QHash<QString, Entry>& entries = cache();
     const Size size = pointSize(*source);
-    const auto found = entries.constFind(key);
-    if (found != entries.constEnd() && found->source == source && found->sourceSize == size) {
-        return found->normalized;
-    }
-    ImageRef normalized = normalize(*source);
+    std::optional<ImageRef> normalized = cachedImage(source, key);
     if (!normalized) {
-        normalized = source;
+        const ImageRef made = normalize(*source);
+        remember(source, size, made);
+        normalized = made ? made : source;
     }
-    entries.insert(key, Entry{source, size, normalized});
-    return normalized;
+    cache().insert(key, Entry{source, size, *normalized});
+    return *normalized;
+}
+
+// The worker only reads the sources (shared, never changed) and paints into images of its own.
+void prepare(const std::vector<ImageRef>& images, std::function<void()> done) {
+    std::vector<Prepared> work;
+    for (const ImageRef& source : images) {
+        if (!source || beingPrepared().contains(source.get())) {
+            continue;
+        }
+        const Size size = pointSize(*source);
+        if (!byIdentity(source, size)) {
+            beingPrepared().insert(source.get());
+            work.push_back({source, size, nullptr});
+        }
+    }
+    preparationQueue().async([work = std::move(work), done = std::move(done)]() mutable {
+        for (Prepared& item : work) {
+            item.normalized = normalize(*item.source);
+        }
+        dispatchToMain([work = std::move(work), done = std::move(done)] {
+            for (const Prepared& item : work) {
+                beingPrepared().remove(item.source.get());
+                remember(item.source, item.size, item.normalized);
+            }
+            done();
+        });
+    });
 }
 
 } // namespace pilvo::DockArtwork

@@ -1,4 +1,6 @@
 #include "dock_view_fixture.h"
+#include "model/dock_artwork.h"
+#include "support/event_wait.h"
 
 namespace pilvo {
 namespace {
@@ -75,7 +77,10 @@ TEST_F(Reconciliation, ViewThatDrawsNoFramesKeepsOnlyTheIconsStillFading) {
         const pid_t notes = launch(QStringLiteral("Notes"));
         step(0.2);
         workspace->terminate(notes);
+        fprintf(stderr, "after terminate %zu entries %zu\n", overlay.retiringIcons().size(),
+                overlay.entries().size());
         step(0.2);
+        fprintf(stderr, "after step %zu\n", overlay.retiringIcons().size());
     }
     EXPECT_EQ(overlay.retiringIcons().size(), 1U) << "icons that left long ago pile up";
 }
@@ -277,6 +282,24 @@ TEST(DockTileAccessibility, HelpAndValueFollowTheEntry) {
         EXPECT_EQ(tile.accessibilityHelp(), row.help);
         EXPECT_EQ(tile.accessibilityValue(), row.value);
     }
+}
+
+// A long list of new icons never holds the main thread up: the icons beyond a few are normalised on
+// a worker thread, shown as they are meanwhile, and every dock shows the normalised ones after.
+TEST_F(Reconciliation, IconsBeyondTheFirstFewAreNormalisedOffTheMainThread) {
+    for (int index = 0; index < DockView::immediateNormalizations + 8; ++index) {
+        launch(QStringLiteral("Many %1").arg(index));
+    }
+    DockView& view = openDock().dockView();
+    const auto normalisedCount = [&view] {
+        return std::ranges::count_if(view.entries(), [](const DockEntry& entry) {
+            const DockItem* item = entry.item();
+            return item && DockArtwork::cachedImage(item->icon, item->id) == entry.icon();
+        });
+    };
+    EXPECT_LT(normalisedCount(), static_cast<long>(view.entries().size()));
+
+    ASSERT_TRUE(waitUntil([&] { return normalisedCount() == static_cast<long>(view.entries().size()); }));
 }
 
 } // namespace

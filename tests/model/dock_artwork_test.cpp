@@ -1,4 +1,5 @@
 #include "model/dock_artwork.h"
+#include "support/event_wait.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -125,6 +126,34 @@ TEST(DockArtwork, CacheHitsOnlyForTheSameObjectOfTheSameSize) {
     EXPECT_NE(again, lookalike);
     mutableSource->setDevicePixelRatio(2); // now 256 x 256 points
     EXPECT_NE(DockArtwork::image(source, key), again);
+}
+
+TEST(DockArtwork, OneImageObjectIsNormalisedOnceWhateverItsKeys) {
+    const ImageRef icon = makeImageRef(canvasWith({256, 256}, {20, 20, 100, 100}));
+    const ImageRef first = DockArtwork::image(icon, QStringLiteral("/Items/One.txt"));
+    EXPECT_EQ(DockArtwork::cachedImage(icon, QStringLiteral("/Items/Two.txt")), first);
+    EXPECT_EQ(DockArtwork::image(icon, QStringLiteral("/Items/Two.txt")), first);
+}
+
+TEST(DockArtwork, PreparedImagesAreCachedBeforeTheCallerHears) {
+    const ImageRef visible = makeImageRef(canvasWith({300, 200}, {40, 30, 100, 120}));
+    const ImageRef transparent = makeImageRef(canvasWith({64, 64}, {}));
+    const QString key = QStringLiteral("/Applications/Prepared.app");
+    EXPECT_EQ(DockArtwork::cachedImage(visible, key), std::nullopt);
+
+    int calls = 0;
+    DockArtwork::prepare({visible, transparent, visible, nullptr}, [&calls] { ++calls; });
+    // Asked again while the first is still being prepared: nothing is normalised twice, and this
+    // caller hears after the first.
+    DockArtwork::prepare({visible}, [&calls] { calls += 10; });
+    ASSERT_TRUE(waitUntil([&] { return calls == 11; }));
+
+    const std::optional<ImageRef> prepared = DockArtwork::cachedImage(visible, key);
+    ASSERT_TRUE(prepared.has_value());
+    EXPECT_NE(*prepared, visible);
+    EXPECT_EQ((*prepared)->size(), QSize(DockArtwork::canvasSide, DockArtwork::canvasSide));
+    EXPECT_EQ(DockArtwork::image(visible, key), *prepared);
+    EXPECT_EQ(DockArtwork::cachedImage(transparent, key), transparent) << "kept as it is";
 }
 
 } // namespace
