@@ -20,6 +20,9 @@ public:
     ProcessExitNotifier(const ProcessExitNotifier&) = delete;
     ProcessExitNotifier& operator=(const ProcessExitNotifier&) = delete;
 
+    /// The pidfd of the watched process, which names it even after its id is reused.
+    int descriptor() const { return watch_->descriptor(); }
+
 private:
     std::unique_ptr<LinuxProcessExitWatch> watch_;
     QSocketNotifier notifier_;

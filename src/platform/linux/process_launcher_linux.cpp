@@ -32,6 +32,9 @@ public:
         posix_spawn_file_actions_addopen(&actions_, target, nullDevice, flags, 0);
     }
     void duplicate(int source, int target) { posix_spawn_file_actions_adddup2(&actions_, source, target); }
+    void changeDirectory(const QByteArray& path) {
+        posix_spawn_file_actions_addchdir_np(&actions_, path.constData());
+    }
 
     // Descriptors this process inherited without close-on-exec must not reach the child either.
     void closeTheRest() { posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1); }
@@ -42,10 +45,13 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// Where a child stands among this process's jobs.
+enum class Grouping { inherited, ownProcessGroup, ownSession };
+
 // The program blocks its termination signals and may ignore signals; a child must start clean.
 class SpawnAttributes {
 public:
-    explicit SpawnAttributes(bool ownProcessGroup) {
+    explicit SpawnAttributes(Grouping grouping) {
         posix_spawnattr_init(&attributes_);
         sigset_t empty;
         sigemptyset(&empty);
@@ -53,9 +59,11 @@ public:
         const sigset_t defaults = terminationSignalSet();
         posix_spawnattr_setsigdefault(&attributes_, &defaults);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (ownProcessGroup) {
+        if (grouping == Grouping::ownProcessGroup) {
             flags |= POSIX_SPAWN_SETPGROUP;
             posix_spawnattr_setpgroup(&attributes_, 0);
+        } else if (grouping == Grouping::ownSession) {
+            flags |= POSIX_SPAWN_SETSID;
         }
         posix_spawnattr_setflags(&attributes_, flags);
     }
@@ -166,7 +174,7 @@ std::unique_ptr<ChildProcess> LinuxProcessLauncher::start(const QString& executa
     actions.duplicate(pipe.writeEnd.get(), STDOUT_FILENO);
     actions.openNullDevice(STDERR_FILENO, O_WRONLY);
     actions.closeTheRest();
-    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(true));
+    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(Grouping::ownProcessGroup));
     // Only the child may hold the write end, so the read end sees the end of file when it exits.
     pipe.writeEnd.reset();
     try {
@@ -186,12 +194,21 @@ CompletedProcess LinuxProcessLauncher::run(const QString& executable, const QStr
     actions.duplicate(pipe.writeEnd.get(), STDOUT_FILENO);
     actions.duplicate(pipe.writeEnd.get(), STDERR_FILENO);
     actions.closeTheRest();
-    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(false), changes);
+    const pid_t pid = spawn(executable, arguments, actions, SpawnAttributes(Grouping::inherited), changes);
     pipe.writeEnd.reset();
     CompletedProcess completed;
     completed.output = readToEnd(pipe.readEnd.get());
     completed.exitStatus = waitForExitStatus(pid);
     return completed;
+}
+
+pid_t LinuxProcessLauncher::startApplication(const QString& executable, const QStringList& arguments,
+                                             const QString& workingDirectory) {
+    SpawnFileActions actions;
+    actions.openNullDevice(STDIN_FILENO, O_RDONLY);
+    actions.changeDirectory(QFile::encodeName(workingDirectory));
+    actions.closeTheRest();
+    return spawn(executable, arguments, actions, SpawnAttributes(Grouping::ownSession));
 }
 
 } // namespace pilvo

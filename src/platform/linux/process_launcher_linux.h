@@ -16,6 +16,12 @@ public:
     CompletedProcess run(const QString& executable, const QStringList& arguments,
                          const EnvironmentChanges& changes = {}) override;
 
+    /// Starts an application's `executable` in a session of its own, in `workingDirectory`, with
+    /// standard input on the null device and this process's output; answers its process id, and
+    /// the caller collects it. Throws `Error::posix` when it cannot start.
+    static pid_t startApplication(const QString& executable, const QStringList& arguments,
+                                  const QString& workingDirectory);
+
 private:
     std::shared_ptr<const SignalDescriptor> interruption_;
 };

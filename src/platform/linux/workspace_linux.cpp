@@ -9,7 +9,10 @@
 #include "platform/user_defaults.h"
 
 #include <QDir>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
+#include <sys/syscall.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
     options.applicationFolders = {QStringLiteral("/Applications"),
                                   FileSystem::homeDirectory() + QStringLiteral("/Applications")};
     options.systemBus = QDBusConnection::systemBus();
+    options.followWindows = true;
+    options.opener = DesktopOpener();
     return options;
 }
 
@@ -70,6 +75,14 @@ LinuxWorkspace::LinuxWorkspace(Options options)
     wakeWatcher_ = WakeWatcher::create(options_.systemBus, [this] { center_.post(didWake); });
     if (!wakeWatcher_) {
         logger().info(QStringLiteral("No system bus with logind; no wake notifications"));
+    }
+    if (options_.followWindows) {
+        windows_ = X11ApplicationWindows::create([this] { windowsChanged(); });
+        if (windows_) {
+            windowsChanged();
+        } else {
+            logger().info(QStringLiteral("No X11 display; active and hidden are the workspace's own state"));
+        }
     }
 }
 
@@ -137,6 +150,123 @@ void LinuxWorkspace::recycle(const QStringList& paths, Completion completion) {
 
 ImageRef LinuxWorkspace::iconNamed(const QString& name, int pixelSize) {
     return fileIcons_.namedIcon(name, pixelSize);
+}
+
+void LinuxWorkspace::openApplication(const QString& bundlePath, const std::vector<QUrl>& urls,
+                                     Completion completion) {
+    std::optional<Error> error;
+    try {
+        startOrActivate(bundlePath, urls);
+    } catch (const Error& failure) {
+        error = failure;
+    }
+    dispatchToMain([completion = std::move(completion), error = std::move(error)] {
+        if (completion) {
+            completion(error);
+        }
+    });
+}
+
+void LinuxWorkspace::startOrActivate(const QString& bundlePath, const std::vector<QUrl>& urls) {
+    if (bundlePath == finderBundlePath && !FileSystem::exists(bundlePath)) {
+        openWithFileViewer(urls);
+        return;
+    }
+    if (const Tracked* running = runningBundle(bundlePath); running && urls.empty()) {
+        activateApplication(running->pid);
+        return;
+    }
+    QStringList arguments;
+    for (const QUrl& url : urls) {
+        arguments.append(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    }
+    launcher_.launch(bundlePath, arguments);
+    // The new process runs its executable already: the next turn lists it.
+    QTimer::singleShot(0, this, &LinuxWorkspace::rescan);
+}
+
+void LinuxWorkspace::openWithFileViewer(const std::vector<QUrl>& urls) {
+    const std::vector<QUrl> targets =
+        urls.empty() ? std::vector{QUrl::fromLocalFile(FileSystem::homeDirectory())} : urls;
+    for (const QUrl& target : targets) {
+        if (!options_.opener.open(target)) {
+            throw Error(
+                QStringLiteral("“%1” can’t be opened.").arg(target.toDisplayString(QUrl::PreferLocalFile)));
+        }
+    }
+}
+
+const LinuxWorkspace::Tracked* LinuxWorkspace::runningBundle(const QString& bundlePath) const {
+    const QString wanted = FileSystem::resolvedStandardPath(bundlePath);
+    const auto found = std::ranges::find_if(tracked_, [&wanted](const Tracked& tracked) {
+        return FileSystem::resolvedStandardPath(tracked.bundle.path) == wanted;
+    });
+    return found == tracked_.end() ? nullptr : &*found;
+}
+
+bool LinuxWorkspace::activateApplication(pid_t pid) {
+    if (find(pid) == nullptr) {
+        return false;
+    }
+    if (windows_) {
+        return windows_->activate(pid);
+    }
+    activate(pid);
+    return true;
+}
+
+bool LinuxWorkspace::hideApplication(pid_t pid) {
+    if (find(pid) == nullptr) {
+        return false;
+    }
+    if (windows_) {
+        return windows_->hide(pid);
+    }
+    setHidden(pid, true);
+    return true;
+}
+
+bool LinuxWorkspace::unhideApplication(pid_t pid) {
+    if (find(pid) == nullptr) {
+        return false;
+    }
+    if (windows_) {
+        return windows_->activate(pid);
+    }
+    setHidden(pid, false);
+    return true;
+}
+
+bool LinuxWorkspace::terminateApplication(pid_t pid) {
+    const Tracked* tracked = find(pid);
+    if (tracked == nullptr || !tracked->exitNotifier) {
+        logger().error(QStringLiteral("Process %1 cannot be asked to quit: no pidfd names it").arg(pid));
+        return false;
+    }
+    if (::syscall(SYS_pidfd_send_signal, tracked->exitNotifier->descriptor(), SIGTERM, nullptr, 0) != 0) {
+        logger().error(QStringLiteral("Process %1 cannot be asked to quit: %2").arg(pid).arg(errno));
+        return false;
+    }
+    return true;
+}
+
+void LinuxWorkspace::windowsChanged() {
+    const X11ApplicationWindows::State state = windows_->state();
+    // setHidden posts, and observers may ask for the list meanwhile: walk a copy of the ids.
+    std::vector<pid_t> pids;
+    for (const Tracked& tracked : tracked_) {
+        pids.push_back(tracked.pid);
+    }
+    for (const pid_t pid : pids) {
+        setHidden(pid, state.hidden.contains(pid));
+    }
+    if (state.active && find(*state.active) != nullptr) {
+        if (active_ != state.active) {
+            activate(*state.active);
+        }
+    } else {
+        active_.reset();
+    }
 }
 
 void LinuxWorkspace::activate(pid_t pid) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/linux/bundle_cache.h"
+#include "platform/linux/bundle_launcher.h"
+#include "platform/linux/desktop_opener.h"
 #include "platform/linux/file_icon_cache.h"
 #include "platform/linux/image_file_cache.h"
 #include "platform/linux/mount_watcher.h"
 #include "platform/linux/process_exit_notifier.h"
 #include "platform/linux/wake_watcher.h"
+#include "platform/linux/x11_application_windows.h"
 #include "platform/workspace.h"
 
 #include <QDBusConnection>
@@ -23,7 +26,8 @@ namespace pilvo {
 /// executable lies in a bundle's Contents/MacOS; their identifier, name, icon and activation
 /// policy come from the bundle. Launches are noticed by rescanning /proc, terminations at once
 /// through pidfds. Mounts come from /proc/self/mountinfo, wakes from logind. Active and hidden
-/// are this object's own state. Main thread only.
+/// follow the X11 windows of the applications (the active window, iconified windows) when asked
+/// to, and are otherwise this object's own state. Main thread only.
 class LinuxWorkspace final : public QObject, public Workspace {
     Q_OBJECT
 
@@ -37,9 +41,13 @@ public:
         QStringList applicationFolders;
         /// Where logind's sleep signal is watched.
         QDBusConnection systemBus{QString()};
+        /// Whether active and hidden follow the applications' X11 windows.
+        bool followWindows = false;
+        /// Opens files and shows them in the file manager.
+        DesktopOpener opener{QDBusConnection(QString()), [](const QUrl&) { return false; }};
 
         /// This process's executable and home, "/Applications" and "$HOME/Applications", the system
-        /// bus.
+        /// bus, the X11 windows and the desktop's opener.
         static Options standard();
     };
 
@@ -55,6 +63,18 @@ public:
     /// Renames each file into the Trash of its file system; the error lists those that failed.
     void recycle(const QStringList& paths, Completion completion) override;
     ImageRef iconNamed(const QString& name, int pixelSize) override;
+    bool open(const QUrl& url) override { return options_.opener.open(url); }
+    /// A bundle that runs already is activated when no URLs are given; otherwise its executable
+    /// starts with the URLs as arguments (local files as paths). The Finder bundle, which this
+    /// system lacks, opens the URLs, or the home folder, with the desktop's opener instead.
+    void openApplication(const QString& bundlePath, const std::vector<QUrl>& urls,
+                         Completion completion) override;
+    void activateFileViewerSelecting(const QString& path) override { options_.opener.reveal(path); }
+    bool activateApplication(pid_t pid) override;
+    bool hideApplication(pid_t pid) override;
+    bool unhideApplication(pid_t pid) override;
+    /// SIGTERM through the application's pidfd, so that a reused id is never signalled.
+    bool terminateApplication(pid_t pid) override;
 
     /// Makes the running application `pid` the active one and posts didActivate; nothing for a
     /// process that is no running application.
@@ -71,6 +91,7 @@ public:
 
     static constexpr std::chrono::milliseconds rescanInterval{1000};
     static constexpr unsigned recheckRounds = 5;
+    static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
 private:
     struct Tracked {
@@ -84,6 +105,10 @@ private:
     enum class Notify { no, yes };
 
     void update(Notify notify);
+    void startOrActivate(const QString& bundlePath, const std::vector<QUrl>& urls);
+    void openWithFileViewer(const std::vector<QUrl>& urls);
+    const Tracked* runningBundle(const QString& bundlePath) const;
+    void windowsChanged();
     std::vector<Candidate> scan();
     bool isKnownOrdinary(pid_t pid) const;
     /// False when the process has ended meanwhile.
@@ -110,6 +135,8 @@ private:
     QTimer rescanTimer_;
     std::unique_ptr<MountWatcher> mountWatcher_;
     std::unique_ptr<WakeWatcher> wakeWatcher_;
+    BundleLauncher launcher_;
+    std::unique_ptr<X11ApplicationWindows> windows_;
 };
 
 } // namespace pilvo

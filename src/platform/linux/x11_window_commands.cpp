@@ -102,8 +102,7 @@ AccessibilityError moveResize(X11Connection& connection, xcb_window_t window, st
     return AccessibilityError::success;
 }
 
-AccessibilityError iconify(X11Connection& connection, xcb_window_t window, X11Connection::Deadline deadline) {
-    watch(connection, window);
+void requestIconify(X11Connection& connection, xcb_window_t window) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -113,6 +112,16 @@ AccessibilityError iconify(X11Connection& connection, xcb_window_t window, X11Co
     xcb_send_event(connection.raw(), 0, connection.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
+}
+
+void requestActivate(X11Connection& connection, xcb_window_t window) {
+    xcb_ewmh_request_change_active_window(connection.ewmh(), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          XCB_CURRENT_TIME, X11Root::activeWindow(connection));
+}
+
+AccessibilityError iconify(X11Connection& connection, xcb_window_t window, X11Connection::Deadline deadline) {
+    watch(connection, window);
+    requestIconify(connection, window);
     const xcb_atom_t hidden = connection.ewmh()->_NET_WM_STATE_HIDDEN;
     return waitUntil(connection, window, deadline, [&] {
         const auto snapshot = X11WindowSnapshot::read(connection, window, X11WindowSnapshot::states);
@@ -123,8 +132,7 @@ AccessibilityError iconify(X11Connection& connection, xcb_window_t window, X11Co
 AccessibilityError activate(X11Connection& connection, xcb_window_t window,
                             X11Connection::Deadline deadline) {
     watch(connection, window);
-    xcb_ewmh_request_change_active_window(connection.ewmh(), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                          XCB_CURRENT_TIME, X11Root::activeWindow(connection));
+    requestActivate(connection, window);
     return waitUntil(connection, window, deadline,
                      [&] { return X11Root::activeWindow(connection) == window; });
 }

@@ -21,6 +21,12 @@ AccessibilityError moveResize(X11Connection& connection, xcb_window_t window, st
 /// Iconifies the window (ICCCM WM_CHANGE_STATE) and waits until it is hidden.
 AccessibilityError iconify(X11Connection& connection, xcb_window_t window, X11Connection::Deadline deadline);
 
+/// Asks the window manager to iconify the window, without waiting.
+void requestIconify(X11Connection& connection, xcb_window_t window);
+
+/// Asks the window manager to activate (restore and raise) the window, without waiting.
+void requestActivate(X11Connection& connection, xcb_window_t window);
+
 /// Activates the window by _NET_ACTIVE_WINDOW, which also restores and raises it, and waits until
 /// it is the active window.
 AccessibilityError activate(X11Connection& connection, xcb_window_t window, X11Connection::Deadline deadline);

@@ -1,0 +1,78 @@
+// From a request to start a stopped application to its process existing (the bundle's executable
+// running in the child), and to the workspace listing it, on this machine; median of 20.
+#include "platform/linux/bundle_launcher.h"
+#include "platform/linux/proc_fs.h"
+#include "platform/linux/workspace_linux.h"
+#include "support/test_bundle.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+
+namespace pilvo {
+namespace {
+
+constexpr int samples = 20;
+const QString identifier = QStringLiteral("bench.sleeper");
+
+struct Fixture {
+    QTemporaryDir folder;
+    QString bundle = makeTestBundle(folder.path(), QStringLiteral("Sleeper.app"),
+                                    {{QStringLiteral("CFBundleIdentifier"), identifier},
+                                     {QStringLiteral("CFBundleExecutable"), QStringLiteral("Sleeper")}});
+    QString executable = bundle + QStringLiteral("/Contents/MacOS/Sleeper");
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LaunchUntilTheChildRunsTheExecutable(benchmark::State& state) {
+    Fixture fixture;
+    BundleLauncher launcher;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = launcher.launch(fixture.bundle, {QStringLiteral("30")});
+        while (ProcFs::executable(pid) != fixture.executable) {
+        }
+        state.SetIterationTime(secondsSince(start));
+        ::kill(pid, SIGKILL);
+        QCoreApplication::processEvents(); // collects the child
+    }
+}
+BENCHMARK(LaunchUntilTheChildRunsTheExecutable)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(samples)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void OpenApplicationUntilTheWorkspaceListsIt(benchmark::State& state) {
+    Fixture fixture;
+    LinuxWorkspace::Options options;
+    options.applicationFolders = {fixture.folder.path()};
+    LinuxWorkspace workspace(options);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        workspace.openApplication(fixture.bundle, {QUrl(QStringLiteral("30"))}, {});
+        while (workspace.runningApplications(identifier).empty()) {
+            QCoreApplication::processEvents();
+        }
+        state.SetIterationTime(secondsSince(start));
+        workspace.terminateApplication(workspace.runningApplications(identifier).front().processIdentifier);
+        while (!workspace.runningApplications(identifier).empty()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+BENCHMARK(OpenApplicationUntilTheWorkspaceListsIt)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(samples)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace pilvo
