@@ -39,9 +39,9 @@ readonly sweep_moves=60
 readonly sweep_from=300
 readonly sweep_to=1620
 readonly tile_row=1050
-# The first and the last reading are taken at rest, this long after the dock got ready and after the
-# last application quit: long enough for the toolkit's idle worker threads to end (30 s).
-readonly settle_seconds=35
+# The first and the last reading are taken at rest: once the toolkit's idle worker threads (which it
+# ends after 30 s without work) are gone, or after this many seconds.
+readonly settle_seconds=90
 
 if [ $# -lt 2 ]; then
   cmake --build --preset default --target pilvo pilvo_windows_client >/dev/null
@@ -111,7 +111,6 @@ done
 HOME="$bench_home" ${SOAK_WRAPPER:-} "$dock_program" 2>"$bench_log" &
 demo_dock_pid=$!
 wait_for_demo_dock_ready "$bench_log"
-sleep "$settle_seconds"
 
 # The dock's own process: under a wrapper it is a child of the wrapper's. Its watchdog runs the
 # same executable with a recovery mode as first argument.
@@ -127,6 +126,15 @@ if [ -n "${SOAK_WRAPPER:-}" ]; then
   done
 fi
 
+settle() {
+  local waited
+  for ((waited = 0; waited < settle_seconds; waited++)); do
+    sleep 1
+    grep -qx "Thread (pooled)" /proc/"$dock_pid"/task/*/comm 2>/dev/null || return 0
+  done
+}
+
+settle
 started_ns=$(date +%s%N)
 cycles=0
 reading() {
@@ -198,7 +206,7 @@ done
 for slot in "${!soak_pids[@]}"; do
   quit_application "$slot"
 done
-sleep "$settle_seconds"
+settle
 reading end
 [ -n "$minute_kb" ] || minute_kb="$start_kb"
 echo "growth after the first minute: $(((last_resident_kb - minute_kb) / 1024)) MB (target under 5 MB)"
