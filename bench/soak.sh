@@ -9,7 +9,9 @@
 #   --no-windows the bundles run a copy of sleep and show no window
 #   --no-minimise no window is minimised
 #   --no-sweeps  the pointer stays away from the dock
-# SOAK_WRAPPER, when set, is put before PROGRAM (for example "heaptrack -o build/soak.heaptrack").
+# SOAK_WRAPPER, when set, is put before PROGRAM (for example "heaptrack -o build/soak.heaptrack");
+# SOAK_WINDOW_CLIENT names another windowed test client. The dock counts every bundle process of
+# this user as running, so nothing else should start bundles meanwhile.
 # Target: under 5 MB of growth after the first minute; descriptors and threads end where they began.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +29,8 @@ while [ $# -gt 0 ]; do
 done
 readonly soak_seconds="${1:-600}"
 readonly dock_program="${2:-build/pilvo}"
-readonly window_client=build/tests/pilvo_windows_client
+# The windowed test client, built with the program.
+readonly window_client="${SOAK_WINDOW_CLIENT:-build/tests/pilvo_windows_client}"
 
 readonly cycle_seconds=0.6
 readonly bundle_count=6
@@ -134,6 +137,12 @@ settle() {
   done
 }
 
+# What the open descriptors are, by kind ("socket", "anon_inode:[pidfd]", a file's path), counted.
+descriptor_kinds() {
+  find "/proc/$dock_pid/fd" -mindepth 1 -maxdepth 1 -printf '%l\n' | sed 's/^\(socket\|pipe\):\[[0-9]*\]$/\1/' |
+    sort | uniq -c
+}
+
 settle
 started_ns=$(date +%s%N)
 cycles=0
@@ -152,6 +161,7 @@ echo "soak of $dock_program: ${soak_seconds} s, windows=$windows, minimise every
 printf '%-10s %7s %10s %12s %8s\n' time cycles "RSS (MB)" descriptors threads
 reading start
 start_kb="$last_resident_kb"
+start_descriptors=$(descriptor_kinds)
 minute_kb=""
 
 sweep_pid=""
@@ -208,5 +218,10 @@ for slot in "${!soak_pids[@]}"; do
 done
 settle
 reading end
+end_descriptors=$(descriptor_kinds)
+if [ "$start_descriptors" != "$end_descriptors" ]; then
+  echo "descriptors at the start and at the end:"
+  diff <(echo "$start_descriptors") <(echo "$end_descriptors") || true
+fi
 [ -n "$minute_kb" ] || minute_kb="$start_kb"
 echo "growth after the first minute: $(((last_resident_kb - minute_kb) / 1024)) MB (target under 5 MB)"
