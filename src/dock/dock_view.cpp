@@ -56,9 +56,8 @@ DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* p
       lastTickTime_(host.frameLoop().clock().uptime()),
       pointerInput_(tiles_, {.activate = [this](int index) { activate(index); },
                              .showMenu = [this](int index, Point point) { showContextMenu(index, point); },
-                             // Dragging tiles is not offered yet: a press that moves too far is no click.
-                             .beginDrag = nullptr}),
-      menuPopup_([this] { refreshLayout(); }) {
+                             .beginDrag = [this](int index) { beginDrag(index); }}),
+      menuPopup_([this] { refreshLayout(); }), dragSystem_(std::make_unique<ToolkitDragSystem>()) {
     // Before anything asks the toolkit to describe this view.
     DockAccessible::install();
     resize(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -66,6 +65,7 @@ DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* p
     // Pointer motion over the panel feeds the frame loop without a request to the window system.
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Pilvo"));
+    setAcceptDrops(true);
     reload();
 }
 
@@ -150,6 +150,9 @@ DockScene DockView::scene() const {
     }
     scene.frames = frames_;
     scene.separatorIndex = separatorIndex_;
+    scene.activeDragID = drag_.activeID();
+    scene.dropIndex = drag_.dropIndex();
+    scene.reorderSlot = drag_.reorderSlot();
     scene.hiddenAmount = hiddenAmount_;
     scene.magnification = host_.preferences().defaults().doubleValue(PreferenceKey::magnification);
     scene.dark = isDark(host_.preferences().dockAppearance(), host_.appearance().effectiveAppearance());
@@ -247,7 +250,10 @@ void DockView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 Point DockView::viewPoint(const QSinglePointEvent& event) const {
-    const QPointF position = event.position();
+    return viewPoint(event.position());
+}
+
+Point DockView::viewPoint(QPointF position) const {
     return {position.x(), height() - position.y()};
 }
 

@@ -10,6 +10,8 @@
 #include "dock/dock_scene.h"
 #include "dock/dock_tile.h"
 #include "dock/dock_transition.h"
+#include "dock/input/dock_drag_session.h"
+#include "dock/input/dock_drag_system.h"
 #include "dock/input/dock_keyboard_navigation.h"
 #include "dock/input/dock_menu_popup.h"
 #include "dock/input/dock_pointer_input.h"
@@ -135,6 +137,16 @@ public:
     /// The context menu on screen now; null when none is.
     QMenu* openMenu() const { return menuPopup_.openMenu(); }
 
+    /// Starts dragging row `index` out of the dock and runs the drag to its end; Finder, the Trash
+    /// and minimised windows do not move.
+    void beginDrag(int index);
+
+    /// The drag started in this view, and the view's answers to drags over it.
+    const DockDragSession& dragSession() const { return drag_; }
+
+    /// Replaces the window system's drag (the toolkit's by default).
+    void setDragSystem(std::unique_ptr<DockDragSystem> system) { dragSystem_ = std::move(system); }
+
     /// What the view draws now, as plain values.
     DockScene scene() const;
 
@@ -166,6 +178,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Frame;
@@ -202,6 +218,14 @@ private:
     void notePointer(const QSinglePointEvent& event);
     /// Where a pointer event happened, in the view's coordinates.
     Point viewPoint(const QSinglePointEvent& event) const;
+    /// A point in the widget's coordinates (y down) in the view's.
+    Point viewPoint(QPointF position) const;
+    // Drag and drop (dock_view_drag.cpp).
+    void finishDrag(const DockDragSystem::Outcome& outcome);
+    /// Carries out what a drop or a drag's end decided.
+    void perform(const DockDragSession::Action& action);
+    /// Lays the target frames out with a dragged application in its reorder slot.
+    void applyReorderSlot(DockLayout::Frames& target) const;
     // Menus (dock_view_menus.cpp).
     std::unique_ptr<QMenu> folderMenu(const DockItem& item);
     /// Marks the layout due and brings the frame loop to full rate.
@@ -245,6 +269,8 @@ private:
     DockKeyboardNavigation navigation_;
     DockPointerInput pointerInput_;
     DockMenuPopup menuPopup_;
+    DockDragSession drag_;
+    std::unique_ptr<DockDragSystem> dragSystem_;
 };
 
 } // namespace pilvo

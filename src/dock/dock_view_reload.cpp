@@ -128,6 +128,8 @@ void DockView::reload() {
     appearingIDs_.intersect(newKeySet);
     entries_ = std::move(next);
     separatorIndex_ = pilvo::separatorIndex(entries_);
+    // The slots were measured on the old row.
+    drag_.membershipChanged();
 
     frames_ = startFrames(oldFrames, animate);
     membershipOrigins_ = frames_;

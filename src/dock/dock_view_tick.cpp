@@ -219,7 +219,7 @@ void DockView::locatePointer(Frame& frame) const {
         frame.zone = p.y < top;
         frame.atEdge = p.y < edgeHeight;
     }
-    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_;
+    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_ || drag_.isActive();
 }
 
 void DockView::updateHiddenAmount(Frame& frame) {
@@ -265,7 +265,7 @@ std::optional<double> DockView::magnificationCentre(const Frame& frame) const {
         static_cast<std::size_t>(*keyboardIndex) < frame.resting.size()) {
         return frame.resting[static_cast<std::size_t>(*keyboardIndex)].midX();
     }
-    if (frame.zone) {
+    if (frame.zone && !drag_.isActive()) {
         return frame.pointer.x;
     }
     return std::nullopt;
@@ -274,9 +274,11 @@ std::optional<double> DockView::magnificationCentre(const Frame& frame) const {
 DockLayout::Frames DockView::targetFrames(const Frame& frame) {
     const UserDefaults& defaults = host_.preferences().defaults();
     const double magnification = frame.reduceMotion ? 1 : defaults.doubleValue(PreferenceKey::magnification);
-    return DockLayout::frames(static_cast<int>(entries_.size()), width(),
-                              defaults.doubleValue(PreferenceKey::iconSize), magnification,
-                              magnificationCentre(frame), influence, preferredDockWidth(), separatorIndex_);
+    DockLayout::Frames target = DockLayout::frames(
+        static_cast<int>(entries_.size()), width(), defaults.doubleValue(PreferenceKey::iconSize),
+        magnification, magnificationCentre(frame), influence, preferredDockWidth(), separatorIndex_);
+    applyReorderSlot(target);
+    return target;
 }
 
 void DockView::easeFrames(Frame& frame, const DockLayout::Frames& target) {
@@ -416,7 +418,8 @@ void DockView::updateInputRegion(const Frame& frame) {
 }
 
 void DockView::updateHoverLabel() {
-    if (hovered_ && static_cast<std::size_t>(*hovered_) < tiles_.size() && hiddenAmount_ < hoverThreshold) {
+    if (hovered_ && static_cast<std::size_t>(*hovered_) < tiles_.size() && hiddenAmount_ < hoverThreshold &&
+        !drag_.isActive()) {
         const DockTile& tile = tiles_[static_cast<std::size_t>(*hovered_)];
         hoverLabel_->show(tile.entry().title(), tile.frame, Rect(0, 0, width(), height()));
     } else if (!hoverLabel_->isHidden()) {
