@@ -402,6 +402,14 @@ void DockView::updateInputRegion(const Frame& frame) {
                 hiddenAmount_ < hoverThreshold ? DockPointerInput::clickFrame(tile) : tile.frame;
             region.add(base.insetBy(-clickWidening, -clickHeightening).intersection(bounds));
         }
+        if (drag_.isActive()) {
+            // A tile dragged along the row stays over the dock in the gaps the moving tiles open.
+            double top = 0;
+            for (const DockTile& tile : tiles_) {
+                top = std::max(top, tile.frame.maxY());
+            }
+            region.add(Rect(frame.shelf.minX(), 0, frame.shelf.width(), top).intersection(bounds));
+        }
         // The bottom edge within reach of the shelf's ends brings a hidden dock back.
         region.add(
             Rect(frame.shelf.minX() - zoneSideMargin, 0, frame.shelf.width() + 2 * zoneSideMargin, edgeHeight)

@@ -95,6 +95,18 @@ void DockSessionTest::startDock(const QVariantMap& defaults, const std::map<QStr
     dock_.setProcessEnvironment(environment);
     QObject::connect(&dock_, &QProcess::readyReadStandardError,
                      [this] { errors_ += QString::fromUtf8(dock_.readAllStandardError()); });
+    launchDock();
+}
+
+void DockSessionTest::restartDock() {
+    ::kill(static_cast<pid_t>(dock_.processId()), SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return dock_.state() == QProcess::NotRunning; }, changeDeadline));
+    ASSERT_EQ(dock_.exitCode(), 0) << errors_.toStdString();
+    launchDock();
+}
+
+void DockSessionTest::launchDock() {
+    errors_.clear();
     dock_.start(QStringLiteral(PILVO_EXECUTABLE), {});
     ASSERT_TRUE(waitUntil([&] { return errors_.contains(QStringLiteral("Pilvo ready.")); }, startDeadline))
         << errors_.toStdString();

@@ -55,8 +55,16 @@ protected:
     /// environment, and waits until it is ready.
     void startDock(const QVariantMap& defaults = {}, const std::map<QString, QString>& variables = {});
 
+    /// Ends the program in order and starts it again on the same home and preferences.
+    void restartDock();
+
     QTemporaryDir home_;
     QProcess dock_;
+
+private:
+    void launchDock();
+
+protected:
     QString errors_;
 };
 

@@ -1,4 +1,6 @@
 #include "app/dock_session_fixture.h"
+#include "model/pin.h"
+#include "platform/property_list.h"
 #include "support/accessibility_bus_tree.h"
 #include "support/event_wait.h"
 #include "support/required_services.h"
@@ -8,11 +10,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -25,6 +29,10 @@ namespace {
 
 // The pinned application whose tile the tests look for, in a colour nothing else on screen has.
 const QColor markerColour(255, 0, 255);
+// The last application, two tiles right of the marker one.
+const QColor paleColour(0, 255, 0);
+// The gap between neighbouring tiles per tile size.
+constexpr double tileGapFactor = 0.09;
 constexpr int colourTolerance = 24;
 // The tile right of the marker one.
 const QColor darkTileColour(40, 60, 80);
@@ -32,6 +40,8 @@ const QColor darkTileColour(40, 60, 80);
 constexpr int shownPixels = 200;
 // A tile under the pointer grows at least this much in area.
 constexpr double grownArea = 1.4;
+// Between the pointer's steps of a drag, so that the dock sees each position.
+constexpr int dragStepMilliseconds = 40;
 
 const QString rightMonitor = QStringLiteral("PILVO-RIGHT");
 const QStringList rightMonitorLine = {QStringLiteral("--setmonitor"), rightMonitor,
@@ -40,6 +50,33 @@ const QStringList rightMonitorLine = {QStringLiteral("--setmonitor"), rightMonit
 void pointAt(QPoint point) {
     output(QStringLiteral("xdotool"),
            {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+// Presses at `from`, pulls the tile past the drag threshold and on to `to` in steps, and releases.
+void dragTile(QPoint from, QPoint to) {
+    pointAt(from);
+    output(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    constexpr int steps = 12;
+    for (int step = 1; step <= steps; ++step) {
+        pointAt(from + (to - from) * step / steps);
+        QThread::msleep(dragStepMilliseconds);
+    }
+    output(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The titles of the dock's stored pins, in order.
+QStringList storedPinTitles(const QString& home) {
+    QFile file(home + QStringLiteral("/Library/Preferences/com.quorvalen.Pilvo.plist"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QVariantMap values = PropertyList::decode(file.readAll()).toMap();
+    QStringList titles;
+    for (const Pin& pin :
+         Pin::decode(values.value(Pin::storageKey).toByteArray()).value_or(std::vector<Pin>{})) {
+        titles << QFileInfo(pin.path).completeBaseName();
+    }
+    return titles;
 }
 
 int field(const QString& text, const QString& name) {
@@ -138,13 +175,19 @@ protected:
         layOutHome();
     }
 
-    // Two pinned applications around the marker one, so the marker tile sits inside the dock.
-    void layOutHome(const QString& markerIdentifier = QStringLiteral("com.example.Marker")) {
+    // Two pinned applications around the marker one, so the marker tile sits inside the dock; with
+    // `dropTargets`, a fourth application and a pinned folder after them.
+    void layOutHome(const QString& markerIdentifier = QStringLiteral("com.example.Marker"),
+                    bool dropTargets = false) {
         const QString applications = home_.filePath(QStringLiteral("Applications"));
         QVariantList pins;
         for (const auto& [name, colour] : {std::pair{QStringLiteral("Grey"), QColor(90, 90, 90)},
                                            std::pair{QStringLiteral("Marker"), markerColour},
-                                           std::pair{QStringLiteral("Dark"), darkTileColour}}) {
+                                           std::pair{QStringLiteral("Dark"), darkTileColour},
+                                           std::pair{QStringLiteral("Pale"), paleColour}}) {
+            if (name == QStringLiteral("Pale") && !dropTargets) {
+                continue;
+            }
             const QString identifier =
                 name == QStringLiteral("Marker") ? markerIdentifier : QStringLiteral("com.example.") + name;
             const QString bundle =
@@ -157,7 +200,17 @@ protected:
                                                   QVariantMap{{QStringLiteral("_CFURLString"), bundle}}},
                                                  {QStringLiteral("file-label"), name}}}});
         }
-        writeDomain(QStringLiteral("com.apple.dock"), {{QStringLiteral("persistent-apps"), pins}});
+        const QString inbox = home_.filePath(QStringLiteral("Inbox"));
+        QDir().mkpath(inbox);
+        const QVariantList others =
+            !dropTargets ? QVariantList{}
+                         : QVariantList{QVariantMap{
+                               {QStringLiteral("tile-data"),
+                                QVariantMap{{QStringLiteral("file-data"),
+                                             QVariantMap{{QStringLiteral("_CFURLString"), inbox}}},
+                                            {QStringLiteral("file-label"), QStringLiteral("Inbox")}}}}};
+        writeDomain(QStringLiteral("com.apple.dock"), {{QStringLiteral("persistent-apps"), pins},
+                                                       {QStringLiteral("persistent-others"), others}});
     }
 
     bool waitForPanels(const std::vector<QRect>& screens) {
@@ -366,6 +419,114 @@ TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
     output(QStringLiteral("xrandr"), rightMonitorLine);
     EXPECT_TRUE(rebuiltForOne) << errors_.toStdString();
     EXPECT_TRUE(waitForPanels(screens_)) << "the monitor came back";
+}
+
+TEST_F(DocksTest, AnApplicationDraggedTwoSlotsRightIsStoredThereAndStaysAfterARestart) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    startDock();
+    const Marker resting = shownMarker();
+    ASSERT_GE(resting.pixels, shownPixels);
+
+    // Past the middle of the second tile to the right, short of the Trash.
+    const QPoint from = resting.bounds.center();
+    dragTile(from, from + QPoint(resting.bounds.width() * 26 / 10, 0));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return storedPinTitles(home_.path()) == QStringList{"Grey", "Dark", "Pale", "Marker", "Inbox"};
+        },
+        changeDeadline))
+        << storedPinTitles(home_.path()).join(u',').toStdString() << errors_.toStdString();
+
+    restartDock();
+    pointAt(away_);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Marker moved = marker(dockBand());
+            return moved.pixels >= shownPixels &&
+                   moved.bounds.center().x() > from.x() + resting.bounds.width();
+        },
+        changeDeadline))
+        << "the tile is drawn two places further right";
+}
+
+TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    startDock();
+    const Marker resting = shownMarker();
+    ASSERT_GE(resting.pixels, shownPixels);
+
+    // Pressed near the tile's top edge, so the release point lies about as far above the tiles.
+    const QPoint from(resting.bounds.center().x(), resting.bounds.top() + 8);
+    dragTile(from, from - QPoint(0, 40));
+    // The dock handles the pointer in order: the tile grows under it only after the drag ended.
+    pointAt(from);
+    EXPECT_TRUE(
+        waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * grownArea; }, changeDeadline))
+        << "40 pt up: kept";
+
+    dragTile(from, from - QPoint(0, 120));
+    pointAt(away_);
+    EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
+        << "120 pt up: removed";
+    EXPECT_EQ(storedPinTitles(home_.path()), (QStringList{"Grey", "Dark", "Pale", "Inbox"}));
+}
+
+// Drops `files` at `point` of the screen from our own XDND source; true when the drop was taken.
+bool dropFiles(QPoint point, const QStringList& files, bool move) {
+    QProcess source;
+    QStringList arguments{QString::number(point.x()), QString::number(point.y())};
+    if (move) {
+        arguments << QStringLiteral("--move");
+    }
+    source.start(QStringLiteral(PILVO_TEST_DRAG_SOURCE), arguments + files);
+    source.waitForFinished(std::chrono::milliseconds(changeDeadline).count());
+    return source.exitStatus() == QProcess::NormalExit && source.exitCode() == 0;
+}
+
+QString makeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+    return path;
+}
+
+TEST_F(DocksTest, FilesDroppedFromAnotherProgramMoveIntoAFolderAndBundlesArePinned) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    startDock();
+    const Marker marked = shownMarker();
+    const Marker pale = marker(dockBand(), paleColour);
+    ASSERT_GE(pale.pixels, shownPixels);
+    // Marker and Pale are two tiles apart; the folder follows Pale after the separator.
+    const double size = (pale.bounds.center().x() - marked.bounds.center().x()) / (2 * (1 + tileGapFactor));
+    const int y = marked.bounds.center().y();
+    const QPoint folderTile(static_cast<int>(pale.bounds.center().x() + size + std::max(0.36 * size, 8.0)),
+                            y);
+
+    const QString outside = home_.filePath(QStringLiteral("Outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    makeFile(home_.filePath(QStringLiteral("Inbox/kept.txt")), "kept");
+    const QStringList moved = {makeFile(outside + QStringLiteral("/one.txt"), "new"),
+                               makeFile(outside + QStringLiteral("/two.txt"), "two")};
+    ASSERT_TRUE(dropFiles(folderTile, moved, true)) << errors_.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(home_.filePath(QStringLiteral("Inbox/two.txt"))); },
+                          changeDeadline))
+        << errors_.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(moved[1])) << "moved, not copied";
+    EXPECT_TRUE(QFileInfo::exists(home_.filePath(QStringLiteral("Inbox/one.txt"))));
+    QFile kept(home_.filePath(QStringLiteral("Inbox/kept.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept")) << "nothing replaced";
+
+    const QString tool =
+        makeTestBundle(outside, QStringLiteral("Tool.app"),
+                       {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Tool")}});
+    // The separator gap on the shelf, just above the tiles' bottom edge.
+    const QPoint empty(static_cast<int>(pale.bounds.center().x() + size / 2 + std::max(0.36 * size, 8.0) / 2),
+                       static_cast<int>(marked.bounds.top() + size - 4));
+    ASSERT_TRUE(dropFiles(empty, {tool}, false)) << errors_.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return storedPinTitles(home_.path()).contains(QStringLiteral("Tool")); },
+                          changeDeadline))
+        << storedPinTitles(home_.path()).join(u',').toStdString();
 }
 
 } // namespace
