@@ -494,8 +494,9 @@ TEST_F(DocksTest, FilesDroppedFromAnotherProgramMoveIntoAFolderAndBundlesArePinn
     layOutHome(QStringLiteral("com.example.Marker"), true);
     startDock();
     const Marker marked = shownMarker();
-    const Marker pale = marker(dockBand(), paleColour);
-    ASSERT_GE(pale.pixels, shownPixels);
+    Marker pale;
+    ASSERT_TRUE(waitUntil([&] { return (pale = marker(dockBand(), paleColour)).pixels >= shownPixels; },
+                          changeDeadline));
     // Marker and Pale are two tiles apart; the folder follows Pale after the separator.
     const double size = (pale.bounds.center().x() - marked.bounds.center().x()) / (2 * (1 + tileGapFactor));
     const int y = marked.bounds.center().y();
