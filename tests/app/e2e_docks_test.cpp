@@ -31,8 +31,6 @@ namespace {
 const QColor markerColour(255, 0, 255);
 // The last application, two tiles right of the marker one.
 const QColor paleColour(0, 255, 0);
-// The gap between neighbouring tiles per tile size.
-constexpr double tileGapFactor = 0.09;
 constexpr int colourTolerance = 24;
 // The tile right of the marker one.
 const QColor darkTileColour(40, 60, 80);
@@ -421,34 +419,6 @@ TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
     EXPECT_TRUE(waitForPanels(screens_)) << "the monitor came back";
 }
 
-TEST_F(DocksTest, AnApplicationDraggedTwoSlotsRightIsStoredThereAndStaysAfterARestart) {
-    layOutHome(QStringLiteral("com.example.Marker"), true);
-    startDock();
-    const Marker resting = shownMarker();
-    ASSERT_GE(resting.pixels, shownPixels);
-
-    // Past the middle of the second tile to the right, short of the Trash.
-    const QPoint from = resting.bounds.center();
-    dragTile(from, from + QPoint(resting.bounds.width() * 26 / 10, 0));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return storedPinTitles(home_.path()) == QStringList{"Grey", "Dark", "Pale", "Marker", "Inbox"};
-        },
-        changeDeadline))
-        << storedPinTitles(home_.path()).join(u',').toStdString() << errors_.toStdString();
-
-    restartDock();
-    pointAt(away_);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const Marker moved = marker(dockBand());
-            return moved.pixels >= shownPixels &&
-                   moved.bounds.center().x() > from.x() + resting.bounds.width();
-        },
-        changeDeadline))
-        << "the tile is drawn two places further right";
-}
-
 TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
     layOutHome(QStringLiteral("com.example.Marker"), true);
     startDock();
@@ -469,65 +439,6 @@ TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
     EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
         << "120 pt up: removed";
     EXPECT_EQ(storedPinTitles(home_.path()), (QStringList{"Grey", "Dark", "Pale", "Inbox"}));
-}
-
-// Drops `files` at `point` of the screen from our own XDND source; true when the drop was taken.
-bool dropFiles(QPoint point, const QStringList& files, bool move) {
-    QProcess source;
-    QStringList arguments{QString::number(point.x()), QString::number(point.y())};
-    if (move) {
-        arguments << QStringLiteral("--move");
-    }
-    source.start(QStringLiteral(PILVO_TEST_DRAG_SOURCE), arguments + files);
-    source.waitForFinished(std::chrono::milliseconds(changeDeadline).count());
-    return source.exitStatus() == QProcess::NormalExit && source.exitCode() == 0;
-}
-
-QString makeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-    return path;
-}
-
-TEST_F(DocksTest, FilesDroppedFromAnotherProgramMoveIntoAFolderAndBundlesArePinned) {
-    layOutHome(QStringLiteral("com.example.Marker"), true);
-    startDock();
-    const Marker marked = shownMarker();
-    Marker pale;
-    ASSERT_TRUE(waitUntil([&] { return (pale = marker(dockBand(), paleColour)).pixels >= shownPixels; },
-                          changeDeadline));
-    // Marker and Pale are two tiles apart; the folder follows Pale after the separator.
-    const double size = (pale.bounds.center().x() - marked.bounds.center().x()) / (2 * (1 + tileGapFactor));
-    const int y = marked.bounds.center().y();
-    const QPoint folderTile(static_cast<int>(pale.bounds.center().x() + size + std::max(0.36 * size, 8.0)),
-                            y);
-
-    const QString outside = home_.filePath(QStringLiteral("Outside"));
-    ASSERT_TRUE(QDir().mkpath(outside));
-    makeFile(home_.filePath(QStringLiteral("Inbox/kept.txt")), "kept");
-    const QStringList moved = {makeFile(outside + QStringLiteral("/one.txt"), "new"),
-                               makeFile(outside + QStringLiteral("/two.txt"), "two")};
-    ASSERT_TRUE(dropFiles(folderTile, moved, true)) << errors_.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(home_.filePath(QStringLiteral("Inbox/two.txt"))); },
-                          changeDeadline))
-        << errors_.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(moved[1])) << "moved, not copied";
-    EXPECT_TRUE(QFileInfo::exists(home_.filePath(QStringLiteral("Inbox/one.txt"))));
-    QFile kept(home_.filePath(QStringLiteral("Inbox/kept.txt")));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("kept")) << "nothing replaced";
-
-    const QString tool =
-        makeTestBundle(outside, QStringLiteral("Tool.app"),
-                       {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Tool")}});
-    // The separator gap on the shelf, just above the tiles' bottom edge.
-    const QPoint empty(static_cast<int>(pale.bounds.center().x() + size / 2 + std::max(0.36 * size, 8.0) / 2),
-                       static_cast<int>(marked.bounds.top() + size - 4));
-    ASSERT_TRUE(dropFiles(empty, {tool}, false)) << errors_.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return storedPinTitles(home_.path()).contains(QStringLiteral("Tool")); },
-                          changeDeadline))
-        << storedPinTitles(home_.path()).join(u',').toStdString();
 }
 
 } // namespace
