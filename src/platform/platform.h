@@ -6,7 +6,9 @@
 #include "platform/bookmarks.h"
 #include "platform/directory_reader.h"
 #include "platform/file_manager.h"
+#include "platform/folder_watcher.h"
 #include "platform/full_screen_spaces.h"
+#include "platform/global_click_monitor.h"
 #include "platform/hot_key_service.h"
 #include "platform/panel_windows.h"
 #include "platform/pointer.h"
@@ -26,7 +28,8 @@ namespace pilvo {
 ///
 /// Always there: `preferences`, `workspace`, `process`, `appearance` and `bookmarks`.
 /// May be absent (null) on a machine without them, and every user copes: `screens`, `pointer`,
-/// `fullScreenSpaces` and `panelWindows` (no window system), `badgeLabels` (no source of badge
+/// `fullScreenSpaces`, `panelWindows` and `globalClicks` (no window system), `folders` (no
+/// change notification of files), `badgeLabels` (no source of badge
 /// labels, such as no session bus), `hotKeys` (no key chords), and `alerts`, `scripts` and `files`
 /// (the dock then beeps, or reports that it cannot, instead).
 struct Platform {
@@ -50,6 +53,10 @@ struct Platform {
     std::shared_ptr<DirectoryReader> directories;
     /// Pictures of files' contents for stacks.
     std::shared_ptr<ThumbnailGenerator> thumbnails;
+    /// Mouse presses in other programs, which close an open stack.
+    std::shared_ptr<GlobalClickMonitor> globalClicks;
+    /// Changes of an open stack's folder.
+    std::shared_ptr<FolderWatcher> folders;
 };
 
 } // namespace pilvo

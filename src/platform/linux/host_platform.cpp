@@ -7,7 +7,9 @@
 #include "platform/linux/directory_reader_linux.h"
 #include "platform/linux/file_manager_linux.h"
 #include "platform/linux/full_screen_spaces_x11.h"
+#include "platform/linux/global_click_monitor_x11.h"
 #include "platform/linux/hot_key_service_x11.h"
+#include "platform/linux/inotify_folder_watcher.h"
 #include "platform/linux/panel_windows_x11.h"
 #include "platform/linux/pointer_x11.h"
 #include "platform/linux/preference_service_linux.h"
@@ -39,6 +41,8 @@ Platform makeHostPlatform() {
     platform.directories = std::make_shared<LinuxDirectoryReader>();
     platform.thumbnails = std::make_shared<LinuxThumbnailGenerator>(
         std::make_shared<LinuxProcessLauncher>(), LinuxThumbnailGenerator::Options::standard());
+    platform.globalClicks = GlobalClickMonitorX11::create();
+    platform.folders = std::make_shared<InotifyFolderWatcher>();
     return platform;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <xcb/xinput.h>
 
 namespace pilvo {
 
@@ -44,7 +45,9 @@ std::optional<Point> PointerX11::position() {
 bool PointerX11::observeMotion(std::function<void()> moved) {
     motion_.reset();
     if (connection_) {
-        motion_ = X11PointerMotion::create(std::move(moved));
+        // A burst of motion makes one call.
+        motion_ = X11RawInput::create(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION,
+                                      [moved = std::move(moved)](const auto&, auto&) { moved(); });
     }
     if (motion_) {
         return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_pointer_motion.h"
+#include "platform/linux/x11_raw_input.h"
 #include "platform/pointer.h"
 
 #include <memory>
@@ -26,7 +26,7 @@ public:
 
 private:
     std::unique_ptr<X11Connection> connection_;
-    std::unique_ptr<X11PointerMotion> motion_;
+    std::unique_ptr<X11RawInput> motion_;
 };
 
 } // namespace pilvo

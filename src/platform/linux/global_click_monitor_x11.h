@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/global_click_monitor.h"
+
+#include <memory>
+
+namespace pilvo {
+
+/// Button presses from the input extension's raw events, read on a connection of each
+/// observation's own. A press counts as this program's when a window of this process
+/// (`_NET_WM_PID`) lies under the pointer at that moment, at any depth below the root.
+class GlobalClickMonitorX11 final : public GlobalClickMonitor {
+public:
+    /// The monitor of the toolkit's display: null unless the toolkit runs on X11.
+    static std::unique_ptr<GlobalClickMonitorX11> create();
+
+    /// Observes $DISPLAY; null when it cannot be reached or lacks the input extension.
+    std::unique_ptr<GlobalClickObservation> observePresses(std::function<void()> pressed) override;
+};
+
+} // namespace pilvo
