@@ -121,6 +121,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     logger_.info(readyLine());
 }
 
+std::unique_ptr<StackController> AppDelegate::makeStack(const QString& url) {
+    return std::make_unique<StackController>(
+        url, StackController::Dependencies{platform_.workspace.get(),
+                                           &folderAccess_,
+                                           stackPreferences_.get(),
+                                           stackArtwork_.get(),
+                                           platform_.directories.get(),
+                                           thumbnailCache_.get(),
+                                           platform_.screens.get(),
+                                           platform_.appearance.get(),
+                                           &NotificationCenter::defaultCenter(),
+                                           &Clock::system(),
+                                           stackReads_.get(),
+                                           {},
+                                           {}});
+}
+
 void AppDelegate::installStackCallbacks() {
     QPointer<AppDelegate> weakSelf(this);
     // The artwork follows the settings even while the delegate goes away.

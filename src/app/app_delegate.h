@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/logger.h"
 #include "core/notification_center.h"
+#include "core/work_queue.h"
 #include "dock/dock_frame_loop.h"
 #include "dock/dock_full_screen_state.h"
 #include "dock/dock_host.h"
@@ -67,6 +68,7 @@ public:
     Workspace& workspace() override { return *platform_.workspace; }
     const AppearanceService& appearance() override { return *platform_.appearance; }
     PanelWindows* panelWindows() override { return platform_.panelWindows.get(); }
+    std::unique_ptr<StackController> makeStack(const QString& url) override;
 
     /// Hands the window-avoidance controller the bands of the docks' screens and whether to keep
     /// them clear.
@@ -126,6 +128,9 @@ private:
     std::unique_ptr<StackPreferences> stackPreferences_;
     std::unique_ptr<StackThumbnailCache> thumbnailCache_;
     std::unique_ptr<StackArtwork> stackArtwork_;
+    /// Reads the folders of open stacks.
+    std::unique_ptr<WorkQueue> stackReads_ =
+        WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.stack-read"));
     QSet<QString> knownStackFolders_;
     // Before the model, whose first refresh reads the Trash state.
     std::unique_ptr<TrashStateMonitor> trashState_;

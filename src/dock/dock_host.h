@@ -3,8 +3,10 @@
 #include "platform/appearance.h"
 #include "platform/panel_windows.h"
 #include "platform/workspace.h"
+#include "stacks/stack_controller.h"
 #include "windows/dock_window.h"
 
+#include <memory>
 #include <vector>
 
 namespace pilvo {
@@ -58,6 +60,10 @@ public:
 
     /// The window-system side of the dock panels; null without a window system.
     virtual PanelWindows* panelWindows() = 0;
+
+    /// A closed stack pop-up for the folder at `url`; null (the default) where stacks are not
+    /// offered, and a click on a folder tile then does nothing.
+    virtual std::unique_ptr<StackController> makeStack(const QString& url);
 };
 
 } // namespace pilvo

@@ -17,6 +17,7 @@
 #include "dock/input/dock_pointer_input.h"
 #include "dock/retiring_dock_icon.h"
 #include "platform/screens.h"
+#include "stacks/stack_controller.h"
 
 #include <QHash>
 #include <QSet>
@@ -128,6 +129,11 @@ public:
     /// Ends keyboard navigation first.
     void activate(int index);
 
+    /// The stack pop-up opened from this dock, open or closed; null before the first.
+    StackController* stack() const { return stack_.get(); }
+    /// True while the stack pop-up shows.
+    bool isStackVisible() const { return stack_ && stack_->isVisible(); }
+
     /// The context menu of `entry`, built from the state at this moment.
     std::unique_ptr<QMenu> contextMenu(const DockEntry& entry);
 
@@ -226,6 +232,10 @@ private:
     void perform(const DockDragSession::Action& action);
     /// Lays the target frames out with a dragged application in its reorder slot.
     void applyReorderSlot(DockLayout::Frames& target) const;
+    /// Opens, closes or swaps the stack pop-up of the folder `item` at row `index`.
+    void toggleStack(const DockItem& item, int index);
+    /// The frame of tile `index` on the screen (global coordinates, y down).
+    Rect screenFrame(int index) const;
     // Menus (dock_view_menus.cpp).
     std::unique_ptr<QMenu> folderMenu(const DockItem& item);
     /// Marks the layout due and brings the frame loop to full rate.
@@ -271,6 +281,7 @@ private:
     DockMenuPopup menuPopup_;
     DockDragSession drag_;
     std::unique_ptr<DockDragSystem> dragSystem_;
+    std::unique_ptr<StackController> stack_;
 };
 
 } // namespace pilvo

@@ -7,9 +7,11 @@
 #include "model/dock_model.h"
 #include "windows/window_manager.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace pilvo {
 
@@ -49,16 +51,59 @@ void DockView::activate(int index) {
     endKeyboardNavigation();
     const DockEntry entry = entries_[static_cast<std::size_t>(index)];
     if (const DockWindow* window = entry.window()) {
+        if (stack_) {
+            stack_->close();
+        }
         host_.windowManager().focus(*window);
         return;
     }
     const DockItem& item = *entry.item();
-    const bool commandHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
-    if (item.kind == DockItem::Kind::folder && !commandHeld) {
-        // A plain click on a folder toggles its stack pop-up, which the dock does not offer yet.
+    if (item.kind != DockItem::Kind::folder) {
+        if (stack_) {
+            stack_->close();
+        }
+        host_.model().activate(item);
         return;
     }
-    host_.model().activate(item);
+    if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier)) {
+        host_.model().activate(item);
+        return;
+    }
+    toggleStack(item, index);
+}
+
+// A second click on the same folder closes its stack; a click on another folder swaps them.
+void DockView::toggleStack(const DockItem& item, int index) {
+    if (isStackVisible() && stack_->rootURL() == QDir::cleanPath(item.url)) {
+        stack_->close();
+        stack_.reset();
+        return;
+    }
+    if (stack_) {
+        stack_->close();
+    }
+    stack_ = host_.makeStack(item.url);
+    if (!stack_) {
+        return;
+    }
+    const QPointer<DockView> self(this);
+    stack_->onClose = [self] {
+        if (self) {
+            self->layoutDirty_ = true;
+            self->tick();
+        }
+    };
+    if (window() == nullptr || !window()->isVisible()) {
+        return;
+    }
+    stack_->show(screenFrame(index), window());
+    needFrames();
+}
+
+Rect DockView::screenFrame(int index) const {
+    const Rect& frame = frames_[static_cast<std::size_t>(index)];
+    const QPointF topLeft = mapToGlobal(QPointF(frame.minX(), height() - frame.maxY()));
+    return Rect(topLeft.x(), topLeft.y(), frame.width(), frame.height());
 }
 
 void DockView::keyPressEvent(QKeyEvent* event) {

@@ -110,6 +110,9 @@ void DockView::start() {
 void DockView::stop() {
     host_.frameLoop().remove(*this);
     host_.frameLoop().notePointerGone();
+    if (stack_) {
+        stack_->close();
+    }
     spaceObserver_.reset();
 }
 
@@ -198,6 +201,9 @@ void DockView::followFullScreen(Frame& frame, bool inFullScreen) {
         panelWindow()->setOpacity(0);
         frame.overlayEntered = true;
     } else {
+        if (stack_) {
+            stack_->close();
+        }
         window()->hide();
     }
 }
@@ -219,7 +225,8 @@ void DockView::locatePointer(Frame& frame) const {
         frame.zone = p.y < top;
         frame.atEdge = p.y < edgeHeight;
     }
-    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_ || drag_.isActive();
+    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_ || drag_.isActive() ||
+                 isStackVisible();
 }
 
 void DockView::updateHiddenAmount(Frame& frame) {
@@ -277,6 +284,10 @@ DockLayout::Frames DockView::targetFrames(const Frame& frame) {
     DockLayout::Frames target = DockLayout::frames(
         static_cast<int>(entries_.size()), width(), defaults.doubleValue(PreferenceKey::iconSize),
         magnification, magnificationCentre(frame), influence, preferredDockWidth(), separatorIndex_);
+    // An open stack freezes the row where it was: magnification does not follow the pointer.
+    if (isStackVisible() && !frames_.empty() && frames_.size() == entries_.size()) {
+        target = frames_;
+    }
     applyReorderSlot(target);
     return target;
 }
@@ -427,7 +438,7 @@ void DockView::updateInputRegion(const Frame& frame) {
 
 void DockView::updateHoverLabel() {
     if (hovered_ && static_cast<std::size_t>(*hovered_) < tiles_.size() && hiddenAmount_ < hoverThreshold &&
-        !drag_.isActive()) {
+        !drag_.isActive() && !isStackVisible()) {
         const DockTile& tile = tiles_[static_cast<std::size_t>(*hovered_)];
         hoverLabel_->show(tile.entry().title(), tile.frame, Rect(0, 0, width(), height()));
     } else if (!hoverLabel_->isHidden()) {

@@ -72,8 +72,13 @@ public:
     Workspace& workspace() override { return *services_.workspace; }
     const AppearanceService& appearance() override { return *services_.appearance; }
     PanelWindows* panelWindows() override { return services_.panels.get(); }
+    std::unique_ptr<StackController> makeStack(const QString& url) override {
+        return stacks ? stacks(url) : nullptr;
+    }
 
     std::vector<DockWindow> windows;
+    /// Makes the stack pop-ups of folder tiles; unset, folder tiles open none.
+    std::function<std::unique_ptr<StackController>(const QString& url)> stacks;
     bool menuTracking = false;
     int avoidanceUpdates = 0;
 

@@ -1,0 +1,82 @@
+#include "stacks/stack_panel.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace pilvo {
+
+// The window manager does not manage the panel: it stays above the dock panels (which it keeps
+// above other windows), shows on every desktop and in no task bar, and the toolkit gives it the
+// keyboard directly when it is activated.
+StackPanel::StackPanel(const QString& title, const Clock& clock)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      clock_(clock) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, [this] { animate(); });
+}
+
+StackPanel::~StackPanel() = default;
+
+void StackPanel::clearContent() {
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+        content_ = nullptr;
+    }
+}
+
+void StackPanel::present(QWidget* view, const Rect& frame, bool reduceMotion) {
+    const bool wasVisible = isVisible();
+    clearContent();
+    content_ = view;
+    view->setParent(this);
+    view->move(0, 0);
+    view->show();
+    target_ = frame;
+    const int width = static_cast<int>(std::lround(frame.width()));
+    const int height = static_cast<int>(std::lround(frame.height()));
+    setFixedSize(width, height);
+    if (wasVisible && !timer_.isActive()) {
+        move(static_cast<int>(std::lround(frame.minX())), static_cast<int>(std::lround(frame.minY())));
+    } else if (!wasVisible) {
+        if (reduceMotion) {
+            setWindowOpacity(1);
+        } else {
+            animationStart_ = clock_.uptime();
+            timer_.start();
+        }
+        animate();
+        show();
+    }
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void StackPanel::animate() {
+    const double elapsed = std::max(clock_.uptime() - animationStart_, 0.0);
+    double rise = 0;
+    if (timer_.isActive()) {
+        const double t = std::min(elapsed / riseSeconds, 1.0);
+        const double eased = 1 - (1 - t) * (1 - t);
+        rise = riseDistance * (1 - eased);
+        setWindowOpacity(std::min(elapsed / fadeSeconds, 1.0));
+        if (t >= 1) {
+            timer_.stop();
+            setWindowOpacity(1);
+        }
+    }
+    move(static_cast<int>(std::lround(target_.minX())), static_cast<int>(std::lround(target_.minY() + rise)));
+}
+
+// Keys reach the stack through its controller's filter; whatever it leaves stops here.
+void StackPanel::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+} // namespace pilvo
