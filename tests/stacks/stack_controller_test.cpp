@@ -169,12 +169,10 @@ TEST_F(StackControllerTest, FoldersThatCannotBeShownShowAMessage) {
         std::string log;
     };
     const Case cases[] = {
-        {"a missing folder could not be opened",
-         [this] { directories.setError(root, ENOENT); }, StackController::failedText,
-         false, "Stack load failed domain=POSIX code=2"},
-        {"a refused folder offers a grant",
-         [this] { directories.setError(root, EACCES); }, StackController::deniedText,
-         true, "Stack load failed domain=POSIX code=13"},
+        {"a missing folder could not be opened", [this] { directories.setError(root, ENOENT); },
+         StackController::failedText, false, "Stack load failed domain=POSIX code=2"},
+        {"a refused folder offers a grant", [this] { directories.setError(root, EACCES); },
+         StackController::deniedText, true, "Stack load failed domain=POSIX code=13"},
         {"a refusal inside a remembered folder offers no grant that could not help",
          [this] {
              folderAccess.remember(home.path());
