@@ -155,12 +155,13 @@ bool StackController::eventFilter(QObject* watched, QEvent* event) {
         if (widget == nullptr || widget->window() != panel_.get()) {
             return false;
         }
-        // The event reaches the focus widget and then its parents; act on it once.
+        // A key the stack takes is accepted, or it would go on to the parents of its widget.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (widget != QApplication::focusWidget() && widget != panel_.get()) {
+        if (!handleKey(key->key(), key->modifiers())) {
             return false;
         }
-        return handleKey(key->key(), key->modifiers());
+        key->accept();
+        return true;
     }
     if (type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -38,19 +38,17 @@ void StackPanel::present(QWidget* view, const Rect& frame, bool reduceMotion) {
     view->move(0, 0);
     view->show();
     target_ = frame;
-    const int width = static_cast<int>(std::lround(frame.width()));
-    const int height = static_cast<int>(std::lround(frame.height()));
-    setFixedSize(width, height);
-    if (wasVisible && !timer_.isActive()) {
-        move(static_cast<int>(std::lround(frame.minX())), static_cast<int>(std::lround(frame.minY())));
-    } else if (!wasVisible) {
+    if (!wasVisible) {
         if (reduceMotion) {
             setWindowOpacity(1);
         } else {
             animationStart_ = clock_.uptime();
             timer_.start();
         }
-        animate();
+    }
+    // Size and place in one step: a panel grown where the old content was could take the pointer.
+    animate();
+    if (!wasVisible) {
         show();
     }
     raise();
@@ -71,7 +69,11 @@ void StackPanel::animate() {
             setWindowOpacity(1);
         }
     }
-    move(static_cast<int>(std::lround(target_.minX())), static_cast<int>(std::lround(target_.minY() + rise)));
+    const QRect geometry(
+        static_cast<int>(std::lround(target_.minX())), static_cast<int>(std::lround(target_.minY() + rise)),
+        static_cast<int>(std::lround(target_.width())), static_cast<int>(std::lround(target_.height())));
+    setGeometry(geometry);
+    setFixedSize(geometry.size());
 }
 
 // Keys reach the stack through its controller's filter; whatever it leaves stops here.

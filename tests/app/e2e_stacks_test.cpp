@@ -1,0 +1,183 @@
+#include "dock_session_fixture.h"
+#include "model/folder_access_store.h"
+#include "platform/linux/bookmarks_linux.h"
+#include "platform/property_list.h"
+#include "support/event_wait.h"
+#include "support/qt_printing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace pilvo {
+namespace {
+
+// The folder's documents are pictures of a colour nothing else on the screen has, so that its
+// stack tile can be found.
+const QColor documentColour(200, 0, 200);
+constexpr int colourTolerance = 30;
+constexpr int drawnPixels = 150;
+
+void xdotool(const QStringList& arguments) {
+    output(QStringLiteral("xdotool"), arguments);
+}
+
+/// A pinned folder shown as a stack, its access granted before, and a desktop opener in the home
+/// that records the files it is asked to open.
+class StackSession : public DockSessionTest {
+protected:
+    void SetUp() override {
+        DockSessionTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        screen_ = monitors().at(0);
+        park();
+        folder_ = home_.filePath(QStringLiteral("Work"));
+        ASSERT_TRUE(QDir().mkpath(folder_));
+        const QVariantMap tile{{QStringLiteral("tile-data"),
+                                QVariantMap{{QStringLiteral("file-data"),
+                                             QVariantMap{{QStringLiteral("_CFURLString"), folder_}}},
+                                            {QStringLiteral("displayas"), qlonglong(0)}}}};
+        writeDomain(QStringLiteral("com.apple.dock"),
+                    {{QStringLiteral("persistent-others"), QVariantList{tile}}});
+        registerOpener();
+    }
+
+    void registerOpener() {
+        const QString applications = home_.filePath(QStringLiteral(".local/share/applications"));
+        ASSERT_TRUE(QDir().mkpath(applications));
+        ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral(".config"))));
+        const QString recorder = home_.filePath(QStringLiteral("record-opened"));
+        QFile script(recorder);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(openedLog()).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile entry(applications + QStringLiteral("/pilvo-recorder.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\n"
+                                   "Exec=%1 %f\n")
+                        .arg(recorder)
+                        .toUtf8());
+        entry.close();
+        QFile defaults(home_.filePath(QStringLiteral(".config/mimeapps.list")));
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write("[Default Applications]\ntext/plain=pilvo-recorder.desktop\n");
+    }
+
+    QString openedLog() const { return home_.filePath(QStringLiteral("opened.txt")); }
+
+    QStringList opened() const {
+        QFile file(openedLog());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    /// `pictures` documents of the marker colour, then `texts` text files, named in that order.
+    void fill(int pictures, int texts) {
+        for (int i = 0; i < pictures; ++i) {
+            QImage picture(128, 128, QImage::Format_RGB32);
+            picture.fill(documentColour);
+            ASSERT_TRUE(picture.save(folder_ + QStringLiteral("/a%1.png").arg(i, 2, 10, QLatin1Char('0'))));
+        }
+        for (int i = 0; i < texts; ++i) {
+            writeText(QStringLiteral("t%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        }
+    }
+
+    void writeText(const QString& name) {
+        QFile file(folder_ + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("some text\n");
+    }
+
+    void start() {
+        const QVariantMap bookmarks{{folder_, LinuxBookmarkService().create(folder_)}};
+        startDock({{FolderAccessStore::bookmarksKey, PropertyList::encodeBinary(bookmarks)}},
+                  {{QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral(".config"))},
+                   {QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral(".local/share"))}});
+        ASSERT_TRUE(waitUntil([&] { return (tile_ = tile()).pixels >= drawnPixels; }, changeDeadline))
+            << errors_.toStdString();
+    }
+
+    Marker tile() const { return colourPixels(dockBand(screen_), documentColour, colourTolerance); }
+
+    /// The pointer away from the dock and any stack.
+    void park() const {
+        xdotool({QStringLiteral("mousemove"), QString::number(screen_.center().x()),
+                 QString::number(screen_.top() + 100)});
+    }
+
+    void clickTile() const {
+        xdotool({QStringLiteral("mousemove"), QString::number(tile_.bounds.center().x()),
+                 QString::number(tile_.bounds.center().y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    /// The program's mapped stack window, titled after the folder; empty when none is.
+    QString stackWindow() const {
+        return QString::fromUtf8(
+                   output(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(dock_.processId()),
+                           QStringLiteral("--name"), QStringLiteral("^Work$")}))
+            .trimmed();
+    }
+
+    bool logged(const QString& text) const { return errors_.contains(text); }
+
+    static void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
+
+    /// The part of the screen above the tile where a stack shows.
+    QRect aboveTile() const {
+        return QRect(tile_.bounds.center().x() - 150, screen_.bottom() - 500, 300, 300).intersected(screen_);
+    }
+
+    QRect screen_;
+    QString folder_;
+    Marker tile_;
+};
+
+TEST_F(StackSession, AClickOnAFolderShowsItsFanAndEscapeClosesIt) {
+    fill(5, 0);
+    start();
+    const QImage before = screenshot(aboveTile());
+    clickTile();
+    ASSERT_TRUE(waitUntil([&] { return !stackWindow().isEmpty(); }, changeDeadline)) << errors_.toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
+        << errors_.toStdString();
+    park();
+    EXPECT_TRUE(waitUntil([&] { return screenshot(aboveTile()) != before; }, changeDeadline))
+        << "the fan shows above the tile";
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline)) << errors_.toStdString();
+}
+
+TEST_F(StackSession, AGridOpensTheSelectedFileThroughTheDesktop) {
+    fill(3, 37);
+    start();
+    clickTile();
+    ASSERT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=grid count=40")); }, changeDeadline))
+        << errors_.toStdString();
+    ASSERT_FALSE(stackWindow().isEmpty());
+    park();
+    // Down selects the first file, Down again the one below it in the seven columns.
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }, changeDeadline)) << errors_.toStdString();
+    EXPECT_EQ(opened(), QStringList{folder_ + QStringLiteral("/t04.txt")})
+        << errors_.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline))
+        << "opening closes the stack";
+}
+
+} // namespace
+} // namespace pilvo
