@@ -173,8 +173,7 @@ TEST_F(StackSession, AGridOpensTheSelectedFileThroughTheDesktop) {
     key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }, changeDeadline)) << errors_.toStdString();
-    EXPECT_EQ(opened(), QStringList{folder_ + QStringLiteral("/t04.txt")})
-        << errors_.toStdString();
+    EXPECT_EQ(opened(), QStringList{folder_ + QStringLiteral("/t04.txt")}) << errors_.toStdString();
     EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline))
         << "opening closes the stack";
 }
