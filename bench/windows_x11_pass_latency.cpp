@@ -1,9 +1,9 @@
 // The real pass latency on X11: from a workspace launch event for a client whose window sits in
 // the band to the client seeing its window moved out. Needs a display with a window manager.
 #include "platform/linux/accessibility_x11.h"
+#include "support/test_window_client.h"
 #include "windows/client_workspace.h"
 #include "windows/dock_window_avoidance.h"
-#include "windows/test_window_client.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

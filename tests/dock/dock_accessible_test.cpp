@@ -55,8 +55,11 @@ TEST_F(DockAccessibility, PressingATileActivatesItOnTheNextTurnOfTheEventLoop) {
     launch(QStringLiteral("Mail"));
     DockView& view = openDock().dockView();
     QAccessibleInterface* tile = accessible(view)->child(indexOf(view, QStringLiteral("Mail")));
+    ASSERT_NE(tile, nullptr);
+    QAccessibleActionInterface* actions = tile->actionInterface();
+    ASSERT_NE(actions, nullptr);
 
-    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(workspace->applicationRequests().empty()) << "the press answers at once";
     EXPECT_TRUE(waitUntil([&] { return !workspace->applicationRequests().empty(); }));
 }

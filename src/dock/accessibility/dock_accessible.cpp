@@ -44,8 +44,9 @@ QAccessibleInterface* DockAccessible::child(int index) const {
         return nullptr;
     }
     const QString& key = view().tiles()[static_cast<std::size_t>(index)].entry().key();
-    if (const auto known = tiles_.constFind(key); known != tiles_.constEnd()) {
-        return QAccessible::accessibleInterface(*known);
+    // Registered interfaces never have the id 0.
+    if (const QAccessible::Id known = tiles_.value(key); known != 0) {
+        return QAccessible::accessibleInterface(known);
     }
     // Tiles that left give their interface up before a new one joins.
     for (auto it = tiles_.begin(); it != tiles_.end();) {

@@ -13,8 +13,12 @@ std::optional<int> DockTileAccessible::index() const {
 }
 
 const DockTile* DockTileAccessible::tile() const {
-    const std::optional<int> i = index();
-    return i ? &view_->tiles()[static_cast<std::size_t>(*i)] : nullptr;
+    const DockView* view = view_.data();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    const std::optional<int> i = tileIndex(view->tiles(), key_);
+    return i ? &view->tiles()[static_cast<std::size_t>(*i)] : nullptr;
 }
 
 bool DockTileAccessible::isValid() const {
@@ -54,22 +58,23 @@ QString DockTileAccessible::text(QAccessible::Text type) const {
 
 // Tile frames are y up in the view; the toolkit wants screen rectangles, y down.
 QRect DockTileAccessible::rect() const {
+    const DockView* view = view_.data();
     const DockTile* shown = tile();
-    if (shown == nullptr) {
+    if (view == nullptr || shown == nullptr) {
         return {};
     }
     const Rect& frame = shown->frame;
-    const QPoint topLeft =
-        view_->mapToGlobal(QPointF(frame.minX(), view_->height() - frame.maxY())).toPoint();
+    const QPoint topLeft = view->mapToGlobal(QPointF(frame.minX(), view->height() - frame.maxY())).toPoint();
     return QRect(topLeft, QSize(static_cast<int>(frame.width()), static_cast<int>(frame.height())));
 }
 
 QAccessible::State DockTileAccessible::state() const {
     QAccessible::State state;
+    const DockView* view = view_.data();
     const DockTile* shown = tile();
     state.invisible = shown == nullptr || shown->opacity == 0;
     state.focusable = true;
-    state.focused = shown != nullptr && view_->keyboardIndex() == index();
+    state.focused = view != nullptr && shown != nullptr && view->keyboardIndex() == index();
     return state;
 }
 
@@ -84,18 +89,19 @@ QStringList DockTileAccessible::actionNames() const {
 // Pressing answers at once and activates on a later turn of the event loop, as a click would;
 // the tile is found again by its key then.
 void DockTileAccessible::doAction(const QString& actionName) {
-    if (!view_) {
+    DockView* view = view_.data();
+    if (view == nullptr) {
         return;
     }
     if (actionName == pressAction()) {
-        QTimer::singleShot(0, view_.data(), [view = view_, key = key_] {
-            if (const std::optional<int> i = view ? tileIndex(view->tiles(), key) : std::nullopt) {
-                view->activate(*i);
+        QTimer::singleShot(0, view, [later = view_, key = key_] {
+            if (const std::optional<int> i = later ? tileIndex(later->tiles(), key) : std::nullopt) {
+                later->activate(*i);
             }
         });
     } else if (const std::optional<int> i = index(); i && actionName == showMenuAction()) {
-        const Rect& frame = view_->tiles()[static_cast<std::size_t>(*i)].frame;
-        view_->showContextMenu(*i, Point{frame.midX(), frame.maxY()});
+        const Rect& frame = view->tiles()[static_cast<std::size_t>(*i)].frame;
+        view->showContextMenu(*i, Point{frame.midX(), frame.maxY()});
     }
 }
 
