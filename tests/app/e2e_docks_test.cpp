@@ -314,19 +314,29 @@ TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {
     }
 }
 
+// On every monitor: the window manager frames each panel, and its frame must take the panel's
+// input shape however early the dock set it.
 TEST_F(DocksTest, AClickWhereThePanelDrawsNothingReachesTheWindowBehind) {
-    ClickTarget behind(dockBand());
+    std::vector<std::unique_ptr<ClickTarget>> behind;
+    for (const QRect& screen : screens_) {
+        behind.push_back(std::make_unique<ClickTarget>(pilvo::dockBand(screen)));
+    }
     startDock();
-    const Marker tile = shownMarker();
-    // Level with the tiles, beside the dock's left end.
-    const QPoint empty(screens_[0].left() + 20, tile.bounds.center().y());
-    ASSERT_TRUE(std::ranges::any_of(mappedWindows(dock_.processId()), [&](const QRect& window) {
-        return window.contains(empty);
-    })) << "the point lies on a panel";
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        const QRect band = pilvo::dockBand(screens_[i]);
+        Marker tile;
+        ASSERT_TRUE(waitUntil([&] { return (tile = marker(band)).pixels >= shownPixels; }, changeDeadline))
+            << "the dock of monitor " << i << " is drawn";
+        // Level with the tiles, beside the dock's left end.
+        const QPoint empty(screens_[i].left() + 20, tile.bounds.center().y());
+        ASSERT_TRUE(std::ranges::any_of(mappedWindows(dock_.processId()), [&](const QRect& window) {
+            return window.contains(empty);
+        })) << "the point lies on a panel";
 
-    pointAt(empty);
-    output(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(waitUntil([&] { return behind.pressed(); }, changeDeadline));
+        pointAt(empty);
+        output(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(waitUntil([&] { return behind[i]->pressed(); }, changeDeadline)) << "monitor " << i;
+    }
 }
 
 TEST_F(DocksTest, AtTheBottomEdgeTheDockShowsOverAFullScreenWindow) {

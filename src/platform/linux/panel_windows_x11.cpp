@@ -71,6 +71,57 @@ private:
     std::shared_ptr<X11Connection> connection_;
 };
 
+void writeInputShape(X11Connection& connection, xcb_window_t window, const QRegion& region) {
+    if (!hasX11Extension(connection, xcb_shape_id)) {
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : region) {
+        rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                              static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(connection.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection.raw());
+}
+
+/// Keeps a panel's input shape and sends it again whenever the window is exposed. A window
+/// manager that frames the window copies the shape to its frame only when told of a change after
+/// it took the window; a shape set before then would leave the frame taking every click.
+class InputShapeKeeper final : public QObject {
+public:
+    InputShapeKeeper(QWindow& window, std::shared_ptr<X11Connection> connection)
+        : QObject(&window), window_(window), connection_(std::move(connection)) {
+        window.installEventFilter(this);
+    }
+
+    static InputShapeKeeper& of(QWindow& window, const std::shared_ptr<X11Connection>& connection) {
+        for (QObject* child : window.children()) {
+            if (auto* keeper = dynamic_cast<InputShapeKeeper*>(child)) {
+                return *keeper;
+            }
+        }
+        return *new InputShapeKeeper(window, connection);
+    }
+
+    void set(const QRegion& native) {
+        native_ = native;
+        writeInputShape(*connection_, windowID(window_), native_);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_.isExposed()) {
+            writeInputShape(*connection_, windowID(window_), native_);
+        }
+        return false;
+    }
+
+private:
+    QWindow& window_;
+    std::shared_ptr<X11Connection> connection_;
+    QRegion native_;
+};
+
 } // namespace
 
 std::unique_ptr<PanelWindowsX11> PanelWindowsX11::create() {
@@ -94,7 +145,7 @@ void PanelWindowsX11::configureDockPanel(QWindow& window) {
 
 void PanelWindowsX11::setInputRegion(QWindow& window, const QRegion& region) {
     if (connection_) {
-        setInputShape(windowID(window), toNative(region, window.devicePixelRatio()));
+        InputShapeKeeper::of(window, connection_).set(toNative(region, window.devicePixelRatio()));
     }
 }
 
@@ -172,17 +223,7 @@ void PanelWindowsX11::configureDockWindow(xcb_window_t window) {
 }
 
 void PanelWindowsX11::setInputShape(xcb_window_t window, const QRegion& region) {
-    if (!hasX11Extension(*connection_, xcb_shape_id)) {
-        return;
-    }
-    std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect& rect : region) {
-        rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
-                              static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
-    }
-    xcb_shape_rectangles(connection_->raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
-    xcb_flush(connection_->raw());
+    writeInputShape(*connection_, window, region);
 }
 
 QRegion PanelWindowsX11::toNative(const QRegion& region, double ratio) {
