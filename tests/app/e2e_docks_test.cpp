@@ -38,6 +38,10 @@ const QColor darkTileColour(40, 60, 80);
 constexpr int shownPixels = 200;
 // A tile under the pointer grows at least this much in area.
 constexpr double grownArea = 1.4;
+// Two pixels differ clearly above this sum of channel differences.
+constexpr int clearDifference = 96;
+// The full Trash changes at least one pixel in this many of its tile's area.
+constexpr int fullTrashShare = 80;
 // Between the pointer's steps of a drag, so that the dock sees each position.
 constexpr int dragStepMilliseconds = 40;
 
@@ -266,6 +270,26 @@ QImage lastTile(const QImage& band, int tileWidth, std::pair<int, int> rows) {
     return band.copy(end - tileWidth, rows.first, tileWidth, rows.second - rows.first);
 }
 
+// The pixels in which two images of one size clearly differ; all of them when the sizes differ.
+int changedPixels(const QImage& first, const QImage& second) {
+    if (first.size() != second.size()) {
+        return std::max(first.width() * first.height(), second.width() * second.height());
+    }
+    int changed = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor a = first.pixelColor(x, y);
+            const QColor b = second.pixelColor(x, y);
+            changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                           std::abs(a.blue() - b.blue()) >
+                       clearDifference;
+        }
+    }
+    return changed;
+}
+
+// The full Trash differs from the empty one in many pixels; a row that re-centres by a fraction of
+// a pixel, or a tile that comes or goes beside it, changes only a few edges.
 TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
     const QString trash = home_.filePath(QStringLiteral(".Trash"));
     ASSERT_TRUE(QDir().mkpath(trash));
@@ -285,11 +309,19 @@ TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
     QElapsedTimer shown;
     shown.start();
     ASSERT_TRUE(QFile::rename(letter.fileName(), trash + QStringLiteral("/letter.txt")));
-    ASSERT_TRUE(waitUntil([&] { return trashTile() != empty; }, changeDeadline));
+    const int tileArea = empty.width() * empty.height();
+    QImage full;
+    ASSERT_TRUE(
+        waitUntil([&] { return changedPixels(full = trashTile(), empty) * fullTrashShare >= tileArea; },
+                  changeDeadline))
+        << "the full Trash is shown";
     RecordProperty("fullShownAfterMilliseconds", static_cast<int>(shown.elapsed()));
+    ASSERT_TRUE(waitUntil([&] { return std::exchange(full, trashTile()) == full; }, changeDeadline))
+        << "the full Trash comes to rest";
 
     ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/letter.txt")));
-    EXPECT_TRUE(waitUntil([&] { return trashTile() == empty; }, changeDeadline))
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(trashTile(), empty) * 3 <= changedPixels(full, empty); },
+                          changeDeadline))
         << "emptying gives the empty Trash back";
 }
 
