@@ -252,7 +252,8 @@ TEST_F(DocksTest, TheTileUnderThePointerGrows) {
 
 // The last tile of the dock in `band`, a screenshot of the dock's band: the `tileWidth` columns
 // before the dock's right end (the last column unlike the band's empty top-left corner), in the rows
-// `rows` of the tiles. Other tiles come and go as other tests start applications; the Trash stays last.
+// `rows` of the tiles; none while no dock is drawn there. Other tiles come and go as other tests
+// start applications; the Trash stays last.
 QImage lastTile(const QImage& band, int tileWidth, std::pair<int, int> rows) {
     const QRgb empty = band.pixel(0, 0);
     int end = band.width();
@@ -266,6 +267,9 @@ QImage lastTile(const QImage& band, int tileWidth, std::pair<int, int> rows) {
     };
     while (end > 0 && blankColumn(end - 1)) {
         --end;
+    }
+    if (end < tileWidth) {
+        return {};
     }
     return band.copy(end - tileWidth, rows.first, tileWidth, rows.second - rows.first);
 }
@@ -299,9 +303,15 @@ TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
         return lastTile(screenshot(dockBand()), tile.bounds.width() * 3 / 2,
                         {tile.bounds.top() - dockBand().top(), tile.bounds.bottom() - dockBand().top()});
     };
-    QImage empty = trashTile();
-    ASSERT_TRUE(waitUntil([&] { return std::exchange(empty, trashTile()) == empty; }, changeDeadline))
-        << "the dock comes to rest";
+    // True when the tile drawn now is the one drawn when `last` was taken.
+    const auto settled = [&](QImage& last) {
+        QImage now = trashTile();
+        const bool same = !now.isNull() && now == last;
+        last = std::move(now);
+        return same;
+    };
+    QImage empty;
+    ASSERT_TRUE(waitUntil([&] { return settled(empty); }, changeDeadline)) << "the dock comes to rest";
 
     QFile letter(home_.filePath(QStringLiteral("letter.txt")));
     ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
@@ -311,13 +321,14 @@ TEST_F(DocksTest, TheTrashTileShowsWhetherTheTrashHoldsFiles) {
     ASSERT_TRUE(QFile::rename(letter.fileName(), trash + QStringLiteral("/letter.txt")));
     const int tileArea = empty.width() * empty.height();
     QImage full;
-    ASSERT_TRUE(
-        waitUntil([&] { return changedPixels(full = trashTile(), empty) * fullTrashShare >= tileArea; },
-                  changeDeadline))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return changedPixels(full = trashTile(), empty) * fullTrashShare >= tileArea && !full.isNull();
+        },
+        changeDeadline))
         << "the full Trash is shown";
     RecordProperty("fullShownAfterMilliseconds", static_cast<int>(shown.elapsed()));
-    ASSERT_TRUE(waitUntil([&] { return std::exchange(full, trashTile()) == full; }, changeDeadline))
-        << "the full Trash comes to rest";
+    ASSERT_TRUE(waitUntil([&] { return settled(full); }, changeDeadline)) << "the full Trash comes to rest";
 
     ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/letter.txt")));
     EXPECT_TRUE(waitUntil([&] { return changedPixels(trashTile(), empty) * 3 <= changedPixels(full, empty); },
