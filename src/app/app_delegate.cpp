@@ -185,8 +185,16 @@ QString AppDelegate::readyLine() const {
 }
 
 // On failure the system Dock stays visible, the setting is cleared (without the preference
-// callback) and the launch goes on.
+// callback) and the launch goes on. Without the program's own preferences the setting is unknown:
+// the registered default must not decide for the user.
 void AppDelegate::replaceSystemDock() {
+    if (!defaults_.synchronize()) {
+        logger_.error(QStringLiteral("The system Dock stays visible: Pilvo's preferences “%1” could not be "
+                                     "read, so whether to replace it is unknown.")
+                          .arg(defaults_.domain().name()));
+        reportFailedRecovery();
+        return;
+    }
     if (!defaults_.boolValue(PreferenceKey::replaceSystemDock) || integration_.isEnabled()) {
         reportFailedRecovery();
         return;

@@ -204,6 +204,25 @@ INSTANTIATE_TEST_SUITE_P(
             "or directory."}),
     RowName());
 
+// A folder stands for a file that cannot be read, also by the superuser.
+TEST_F(DockLaunchTest, UnreadableOwnPreferencesLeaveTheSystemDockAlone) {
+    ASSERT_TRUE(QDir().mkpath(programPreferencesPath()));
+
+    RunningDock dock(home_.path());
+    ASSERT_TRUE(dock.waitForOutput(QStringLiteral("Pilvo ready."))) << dock.errors().toStdString();
+    EXPECT_TRUE(dock.errors().contains(QStringLiteral("native Dock replaced: false")))
+        << dock.errors().toStdString();
+    EXPECT_TRUE(dock.errors().contains(QStringLiteral("The system Dock stays visible: Pilvo's preferences")))
+        << dock.errors().toStdString();
+    EXPECT_FALSE(QFile::exists(backupPath()));
+    EXPECT_EQ(dockPreferences(), userDockPreferences());
+
+    dock.signal(SIGTERM);
+    ASSERT_TRUE(dock.waitForExit()) << dock.errors().toStdString();
+    EXPECT_TRUE(QFileInfo(programPreferencesPath()).isDir());
+    EXPECT_EQ(dockPreferences(), userDockPreferences());
+}
+
 TEST_F(DockLaunchTest, ASignalAsSoonAsTheTakeOverBeganGivesTheUsersValuesBack) {
     RunningDock dock(home_.path());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(backupPath()); }, 30s)) << dock.errors().toStdString();
