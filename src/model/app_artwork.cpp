@@ -119,12 +119,19 @@ ImageRef AppArtwork::stableImage(const ImageRef& image, const QString& id) {
     if (found != entries_.end() && found->source == image && found->sourceKey == image->cacheKey()) {
         return found->image;
     }
-    QByteArray digest = pixelDigest(*image);
-    if (found != entries_.end() && found->digest == digest) {
-        found->source = image;
-        found->sourceKey = image->cacheKey();
-        return found->image;
+    std::optional<QByteArray> digest;
+    if (found != entries_.end()) {
+        if (!found->digest) {
+            found->digest = pixelDigest(*found->image);
+        }
+        digest = pixelDigest(*image);
+        if (found->digest == digest) {
+            found->source = image;
+            found->sourceKey = image->cacheKey();
+            return found->image;
+        }
     }
+    // A shallow copy: it keeps the pixels it was made with should the source be painted over.
     ImageRef copy = makeImageRef(*image);
     entries_.insert(id, Entry{std::move(digest), copy, image, image->cacheKey()});
     return copy;

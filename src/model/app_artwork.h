@@ -38,7 +38,9 @@ public:
 
 private:
     struct Entry {
-        QByteArray digest;
+        /// Of `image`; worked out only once another image is compared with it, so that the first
+        /// icon of an id costs no rendering.
+        std::optional<QByteArray> digest;
         ImageRef image;
         /// The image last passed for the id and its contents key: passed again unchanged, it has
         /// the same digest, so the rendering is skipped.
