@@ -7,6 +7,8 @@
 #include "support/fake_process_info.h"
 #include "support/fake_workspace.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace pilvo {
@@ -63,7 +65,12 @@ void RefreshUnchanged(benchmark::State& state) {
     DockModel model(std::move(dependencies));
     int changes = 0;
     model.onChange = [&changes] { ++changes; };
+    // Icons past the first few are read on later turns of the event loop.
+    QEventLoop settling;
+    QTimer::singleShot(2 * DockModel::iconRefreshMilliseconds, &settling, &QEventLoop::quit);
+    settling.exec();
     model.refresh();
+    changes = 0;
 
     for (auto _ : state) {
         model.refresh();

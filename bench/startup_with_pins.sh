@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 readonly counts=(1000 10000)
-readonly runs=5
+readonly runs=${RUNS:-5}
 readonly program="${1:-build/pilvo}"
 [ $# -eq 0 ] && cmake --build --preset default --target pilvo >/dev/null
 bench_dir="$(cd "$(dirname "$program")" && pwd)/bench-pins"

@@ -112,6 +112,9 @@ DockModel::DockModel(Dependencies dependencies)
         observations_.push_back(center.observe(
             name, [this](const Notification& notification) { workspaceChanged(notification); }));
     }
+    iconRefreshTimer_.setSingleShot(true);
+    iconRefreshTimer_.setInterval(iconRefreshMilliseconds);
+    QObject::connect(&iconRefreshTimer_, &QTimer::timeout, [this] { refresh(); });
     refresh();
     refreshTimer_.setInterval(refreshIntervalMilliseconds);
     QObject::connect(&refreshTimer_, &QTimer::timeout, [this] {
@@ -160,7 +163,10 @@ void DockModel::refresh() {
     badgePermissions_ = dependencies_.badgeSettingsProvider ? dependencies_.badgeSettingsProvider()
                                                             : DockBadgeSettings::Permissions{};
     collectRunningApplications();
+    immediateIconsLeft_ = immediateIconReads;
     std::vector<DockItem> items = buildItems();
+    iconsReady_.clear();
+    readDeferredIcons();
     QSet<QString> ids;
     for (const DockItem& item : items) {
         ids.insert(item.id);
@@ -298,13 +304,52 @@ std::optional<QString> DockModel::bundleIdentifier(const QString& url, const QSt
     return cached == bundleIDCache_.constEnd() ? std::nullopt : std::optional<QString>(*cached);
 }
 
-ImageRef DockModel::plainIcon(const QString& url, const QString& id) {
+std::optional<ImageRef> DockModel::plainIcon(const QString& url, const QString& id) {
     if (const auto cached = iconCache_.constFind(id); cached != iconCache_.constEnd()) {
         return *cached;
+    }
+    if (!iconsReady_.remove(url)) {
+        if (immediateIconsLeft_ <= 0) {
+            readIconLater(url);
+            return std::nullopt;
+        }
+        --immediateIconsLeft_;
     }
     ImageRef icon = dependencies_.workspace->iconForFile(url, plainIconPixels);
     iconCache_.insert(id, icon);
     return icon;
+}
+
+void DockModel::readIconLater(const QString& url) {
+    if (!iconsBeingRead_.contains(url)) {
+        iconsBeingRead_.insert(url);
+        iconsToRead_.append(url);
+    }
+}
+
+// In display order, so that the first tiles fill in first.
+void DockModel::readDeferredIcons() {
+    for (qsizetype start = 0; start < iconsToRead_.size(); start += iconReadBatch) {
+        const QStringList batch = iconsToRead_.mid(start, iconReadBatch);
+        dependencies_.workspace->prepareIconsForFiles(batch, plainIconPixels,
+                                                      [weak = std::weak_ptr(self_), batch] {
+                                                          if (const auto model = weak.lock()) {
+                                                              (*model)->iconsRead(batch);
+                                                          }
+                                                      });
+    }
+    iconsToRead_.clear();
+}
+
+// Batches that end close together are shown by one refresh.
+void DockModel::iconsRead(const QStringList& urls) {
+    for (const QString& url : urls) {
+        iconsBeingRead_.remove(url);
+        iconsReady_.insert(url);
+    }
+    if (!iconRefreshTimer_.isActive()) {
+        iconRefreshTimer_.start();
+    }
 }
 
 QString DockModel::title(const QString& url, const QString& id, const std::optional<QString>& given) {
@@ -327,10 +372,11 @@ DockItem DockModel::makeItem(const QString& url, DockItem::Kind kind, bool pinne
     item.url = url;
     item.kind = kind;
     item.isPinned = pinned;
-    item.icon = plainIcon(url, item.id);
+    const std::optional<ImageRef> icon = plainIcon(url, item.id);
+    item.icon = icon.value_or(nullptr);
     item.title = title(url, item.id, givenTitle);
     if (kind == DockItem::Kind::application) {
-        attachApplication(item);
+        attachApplication(item, !icon);
     } else if (kind == DockItem::Kind::folder && dependencies_.folderAccess &&
                dependencies_.folderArtworkProvider) {
         item.icon = dependencies_.folderArtworkProvider(url, item.icon);
@@ -338,9 +384,9 @@ DockItem DockModel::makeItem(const QString& url, DockItem::Kind kind, bool pinne
     return item;
 }
 
-void DockModel::attachApplication(DockItem& item) {
+void DockModel::attachApplication(DockItem& item, bool iconPending) {
     item.title = withoutAppExtension(item.title);
-    const std::optional<QString> bundleID = bundleIdentifier(item.url, item.id);
+    const std::optional<QString> bundleID = iconPending ? std::nullopt : bundleIdentifier(item.url, item.id);
     if (const auto running = runningByID_.constFind(item.id); running != runningByID_.constEnd()) {
         item.runningApplication = *running;
     } else if (bundleID) {
@@ -361,7 +407,7 @@ void DockModel::attachApplication(DockItem& item) {
     if (bundleID == QStringLiteral("com.apple.iCal") &&
         dependencies_.defaults->boolValue(PreferenceKey::liveCalendarIcon)) {
         const ImageRef calendar = calendarIcon();
-        item.icon = calendar ? calendar : plainIcon(item.url, item.id);
+        item.icon = calendar ? calendar : plainIcon(item.url, item.id).value_or(nullptr);
     }
 }
 

@@ -131,6 +131,13 @@ public:
     static inline const QString trashID = PinList::trashID;
     static constexpr int refreshIntervalMilliseconds = 3000;
     static constexpr int plainIconPixels = 128;
+    /// Plain icons a refresh reads on the main thread, about what one screen's dock shows; the
+    /// workspace reads the others off the main thread, and their tiles show them once they are read.
+    static constexpr int immediateIconReads = 32;
+    /// Files handed to the workspace in one request, so that tiles fill in batch by batch.
+    static constexpr int iconReadBatch = 64;
+    /// How long icons that were read wait for others before a refresh shows them all.
+    static constexpr int iconRefreshMilliseconds = 100;
     /// The icon theme's pictures of the Trash.
     static inline const QString emptyTrashIconName = QStringLiteral("user-trash");
     static inline const QString fullTrashIconName = QStringLiteral("user-trash-full");
@@ -158,11 +165,16 @@ private:
 
     QString itemID(const QString& url);
     std::optional<QString> bundleIdentifier(const QString& url, const QString& id);
-    ImageRef plainIcon(const QString& url, const QString& id);
+    /// None while the icon is being read off the main thread.
+    std::optional<ImageRef> plainIcon(const QString& url, const QString& id);
+    void readIconLater(const QString& url);
+    void readDeferredIcons();
+    void iconsRead(const QStringList& urls);
     QString title(const QString& url, const QString& id, const std::optional<QString>& given);
     DockItem makeItem(const QString& url, DockItem::Kind kind, bool pinned,
                       const std::optional<QString>& title);
-    void attachApplication(DockItem& item);
+    /// `iconPending`: the plain icon is still being read, and so is the bundle.
+    void attachApplication(DockItem& item, bool iconPending);
     std::optional<QString> badge(const RunningApplication& application,
                                  const std::optional<QString>& bundleID) const;
     ImageRef calendarIcon();
@@ -208,6 +220,13 @@ private:
     };
     /// By Trash image key, at most one per look and appearance; kept when the caches are emptied.
     QHash<QString, TrashCopy> trashCopies_;
+    int immediateIconsLeft_ = 0;
+    /// Files whose icons this refresh found unread, for `readDeferredIcons`.
+    QStringList iconsToRead_;
+    QSet<QString> iconsBeingRead_;
+    /// Files whose icons the workspace has read: the next refresh takes them at once.
+    QSet<QString> iconsReady_;
+    QTimer iconRefreshTimer_;
     QHash<QString, QString> pathIDCache_;
     QHash<QString, QString> bundleIDCache_;
     QSet<QString> bundleIDsRead_;

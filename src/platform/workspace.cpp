@@ -28,6 +28,10 @@ void failLater(const char* call, Workspace::Completion completion) {
 
 } // namespace
 
+void Workspace::prepareIconsForFiles(const QStringList&, int, std::function<void()> done) {
+    dispatchToMain(std::move(done));
+}
+
 bool Workspace::open(const QUrl&) {
     return unsupported("open");
 }

@@ -36,6 +36,12 @@ public:
     /// there), `pixelSize` pixels square. The same handle for the same path and size.
     virtual ImageRef iconForFile(const QString& path, int pixelSize) = 0;
 
+    /// Reads, off the main thread, what `iconForFile(path, pixelSize)` takes from the files of each
+    /// of `paths` (a bundle's Info.plist and icon file), then calls `done` on the main thread; icons
+    /// asked for afterwards come from what was read while those files stay as they were. The default
+    /// reads nothing and calls `done` on a later turn of the event loop.
+    virtual void prepareIconsForFiles(const QStringList& paths, int pixelSize, std::function<void()> done);
+
     /// Called on the main thread when an asynchronous request ended: none on success.
     using Completion = std::function<void(std::optional<Error>)>;
 

@@ -5,6 +5,7 @@
 #include "model/recording_bookmarks.h"
 #include "platform/file_system.h"
 #include "platform/property_list.h"
+#include "support/event_wait.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_preference_service.h"
@@ -370,6 +371,50 @@ TEST_F(DockModelPins, IconKeepsItsIdentityWhileItsPixelsStayTheSame) {
     model->restoreSystemPins();
     EXPECT_NE(item(QStringLiteral("Mail")).icon, first);
     EXPECT_EQ(changes, 1);
+}
+
+// Beyond about one screenful the workspace reads the icons off the main thread, in display order;
+// the tiles fill in with one change once the batches are read.
+TEST_F(DockModelPins, ALongPinListReadsTheFirstIconsAtOnceAndTheOthersInTheBackground) {
+    constexpr int count = 150;
+    std::vector<Pin> pins;
+    QStringList paths;
+    for (int index = 0; index < count; ++index) {
+        const QString path = root.filePath(QStringLiteral("Note %1.txt").arg(index));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        workspace.setIcon(path, filled(QColor::fromHsv(index, 200, 200)));
+        pins.push_back({path, DockItem::Kind::file, std::nullopt});
+        paths.append(path);
+    }
+    store(pins);
+    makeModel();
+
+    // Finder takes the first of the icons read at once.
+    constexpr int readAtOnce = DockModel::immediateIconReads - 1;
+    const auto notes = [this] {
+        return std::vector<DockItem>(model->items().begin() + 1, model->items().end() - 1);
+    };
+    ASSERT_EQ(notes().size(), std::size_t{count});
+    for (int index = 0; index < count; ++index) {
+        EXPECT_EQ(notes()[index].icon != nullptr, index < readAtOnce) << index;
+    }
+    QStringList asked;
+    for (const QStringList& batch : workspace.iconPreparations()) {
+        EXPECT_LE(batch.size(), DockModel::iconReadBatch);
+        asked += batch;
+    }
+    EXPECT_EQ(asked, paths.mid(readAtOnce));
+
+    ASSERT_TRUE(waitUntil([this] { return changes > 0; }));
+    EXPECT_EQ(changes, 1);
+    for (int index = 0; index < count; ++index) {
+        EXPECT_EQ(notes()[index].icon, workspace.iconForFile(paths[index], DockModel::plainIconPixels))
+            << index;
+    }
+    const std::size_t requests = workspace.iconPreparations().size();
+    model->refresh();
+    EXPECT_EQ(workspace.iconPreparations().size(), requests) << "icons read once are kept";
 }
 
 TEST_F(DockModelPins, ApplicationShowsTheIconItChoseForItself) {

@@ -290,6 +290,37 @@ TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
 }
 
+// The main thread then finds the bundle's icon read: the icon keeps the handle the preparation
+// made, and a replaced icon file is read afresh.
+TEST_F(WorkspaceLinuxTest, PreparedIconsAreTheIconsTheWorkspaceGivesWhileTheFilesStay) {
+    const QString app = bundle(QStringLiteral("Paint.app"), QStringLiteral("com.example.paint"),
+                               {{QStringLiteral("CFBundleIconFile"), QStringLiteral("paint.png")}});
+    writeTestIcon(app, QStringLiteral("paint.png"), Qt::blue, 256);
+    const QString document = folder_.filePath(QStringLiteral("notes.txt"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LinuxWorkspace workspace(options());
+
+    bool prepared = false;
+    workspace.prepareIconsForFiles({app, document, folder_.filePath(QStringLiteral("missing"))}, 32,
+                                   [&] { prepared = true; });
+    ASSERT_TRUE(waitUntil([&] { return prepared; }));
+    const ImageRef appIcon = workspace.iconForFile(app, 32);
+    ASSERT_TRUE(appIcon);
+    EXPECT_EQ(appIcon->size(), QSize(32, 32));
+    EXPECT_EQ(appIcon->pixelColor(16, 16), QColor(Qt::blue));
+    EXPECT_EQ(workspace.iconForFile(app, 32), appIcon);
+    const ImageRef documentIcon = workspace.iconForFile(document, 32);
+    ASSERT_TRUE(documentIcon) << "the theme draws a document's icon on the main thread";
+    EXPECT_EQ(documentIcon->size(), QSize(32, 32));
+
+    writeTestIcon(app, QStringLiteral("paint.png"), Qt::green, 128);
+    const ImageRef changed = workspace.iconForFile(app, 32);
+    EXPECT_NE(changed, appIcon);
+    EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
+}
+
 TEST_F(WorkspaceLinuxTest, NamedIconsComeFromTheIconTheme) {
     LinuxWorkspace workspace(options());
     const ImageRef empty = workspace.iconNamed(QStringLiteral("user-trash"), 32);

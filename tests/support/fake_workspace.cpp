@@ -133,6 +133,12 @@ ImageRef FakeWorkspace::iconForFile(const QString& path, int pixelSize) {
     return generic;
 }
 
+void FakeWorkspace::prepareIconsForFiles(const QStringList& paths, int pixelSize,
+                                         std::function<void()> done) {
+    iconPreparations_.push_back(paths);
+    Workspace::prepareIconsForFiles(paths, pixelSize, std::move(done));
+}
+
 void FakeWorkspace::setLaunchError(const QString& bundlePath, std::optional<Error> error) {
     if (error) {
         launchErrors_.insert(bundlePath, *error);

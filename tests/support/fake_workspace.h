@@ -64,6 +64,9 @@ public:
     int runningApplicationsCalls() const { return runningApplicationsCalls_; }
     int urlForApplicationCalls() const { return urlForApplicationCalls_; }
     int iconForFileCalls() const { return iconForFileCalls_; }
+    /// The paths of every `prepareIconsForFiles` call, in order; each completes on a later turn of
+    /// the event loop, as the real reading would.
+    const std::vector<QStringList>& iconPreparations() const { return iconPreparations_; }
 
     std::vector<RunningApplication> runningApplications() override;
     std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) override;
@@ -71,6 +74,7 @@ public:
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
     /// The icon set for `path`, else a generic icon that keeps its handle per path and size.
     ImageRef iconForFile(const QString& path, int pixelSize) override;
+    void prepareIconsForFiles(const QStringList& paths, int pixelSize, std::function<void()> done) override;
     /// The icon set for `name`, else none.
     ImageRef iconNamed(const QString& name, int pixelSize) override;
 
@@ -106,6 +110,7 @@ private:
     int runningApplicationsCalls_ = 0;
     int urlForApplicationCalls_ = 0;
     int iconForFileCalls_ = 0;
+    std::vector<QStringList> iconPreparations_;
 };
 
 } // namespace pilvo

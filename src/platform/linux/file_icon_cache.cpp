@@ -100,20 +100,56 @@ ImageRef FileIconCache::namedIcon(const QString& name, int pixelSize) {
     return icon;
 }
 
-FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
+FileIconCache::Kind FileIconCache::kindOf(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        return {Kind::missing, std::nullopt, std::nullopt};
+        return Kind::missing;
     }
     if (!info.isDir()) {
-        return {Kind::file, std::nullopt, std::nullopt};
+        return Kind::file;
     }
-    if (info.suffix().compare(bundleSuffix, Qt::CaseInsensitive) != 0) {
-        return {Kind::folder, std::nullopt, std::nullopt};
-    }
-    const auto& bundle = bundles_.bundle(path);
+    return info.suffix().compare(bundleSuffix, Qt::CaseInsensitive) == 0 ? Kind::bundle : Kind::folder;
+}
+
+FileIconCache::Source FileIconCache::bundleSource(const std::optional<Bundle>& bundle) {
     const auto iconPath = bundle ? bundle->iconPath() : std::nullopt;
     return {Kind::bundle, iconPath, iconPath ? FileStamp::of(*iconPath) : std::nullopt};
+}
+
+FileIconCache::Source FileIconCache::sourceOf(const QString& path) {
+    const Kind kind = kindOf(path);
+    return kind == Kind::bundle ? bundleSource(bundles_.bundle(path))
+                                : Source{kind, std::nullopt, std::nullopt};
+}
+
+// Stamps are taken before the files are read: a file replaced meanwhile is read again later.
+FileIconCache::Reading FileIconCache::read(const QString& filePath, int pixelSize) {
+    Reading reading;
+    reading.path = FileSystem::standardPath(filePath);
+    reading.pixelSize = std::max(pixelSize, 1);
+    const Kind kind = kindOf(reading.path);
+    if (kind != Kind::bundle) {
+        reading.source = {kind, std::nullopt, std::nullopt};
+        return reading;
+    }
+    reading.infoStamp = BundleCache::infoStamp(reading.path);
+    reading.bundle = reading.infoStamp ? Bundle::read(reading.path) : std::nullopt;
+    reading.source = bundleSource(reading.bundle);
+    if (reading.source.bundleIcon) {
+        if (const QImage image = ImageFileCache::load(*reading.source.bundleIcon); !image.isNull()) {
+            reading.icon = makeImageRef(fitted(image, reading.pixelSize));
+        }
+    }
+    return reading;
+}
+
+void FileIconCache::store(const Reading& reading) {
+    if (reading.source.kind == Kind::bundle) {
+        bundles_.insert(reading.path, reading.infoStamp, reading.bundle);
+    }
+    if (reading.icon) {
+        entries_[{reading.path, reading.pixelSize}] = {reading.source, reading.icon};
+    }
 }
 
 std::optional<QString> FileIconCache::themeIconName(Kind kind) {

@@ -20,6 +20,15 @@ public:
 
     ImageRef icon(const QString& path, int pixelSize);
 
+    struct Reading;
+
+    /// Reads what `icon(path, pixelSize)` takes from files: the file's kind, a bundle's Info.plist
+    /// and its icon file, fitted. Touches no cache; for any thread.
+    static Reading read(const QString& path, int pixelSize);
+
+    /// Keeps what `read` found, so that `icon` answers from it while the files stay as they were.
+    void store(const Reading& reading);
+
     /// The theme's icon called `name`, or null when the theme has none; kept per name and size.
     ImageRef namedIcon(const QString& name, int pixelSize);
 
@@ -41,6 +50,22 @@ private:
         ImageRef icon;
     };
 
+public:
+    struct Reading {
+        QString path;
+        int pixelSize = 1;
+        Source source;
+        /// A bundle's Info.plist as it was read, for the bundle cache.
+        std::optional<FileStamp> infoStamp;
+        std::optional<Bundle> bundle;
+        /// The bundle's icon fitted; null where the icon theme draws the icon, which only the main
+        /// thread can do.
+        ImageRef icon;
+    };
+
+private:
+    static Kind kindOf(const QString& path);
+    static Source bundleSource(const std::optional<Bundle>& bundle);
     Source sourceOf(const QString& path);
     /// The theme icon that stands for a kind, where the file's own type does not choose it.
     static std::optional<QString> themeIconName(Kind kind);

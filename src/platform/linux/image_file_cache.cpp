@@ -4,10 +4,8 @@
 
 namespace pilvo {
 
-namespace {
-
 // Icon files (.icns, .ico) hold several sizes; the largest scales down best.
-QImage largestImage(const QString& path) {
+QImage ImageFileCache::load(const QString& path) {
     QImageReader reader(path);
     QImage largest;
     do {
@@ -19,8 +17,6 @@ QImage largestImage(const QString& path) {
     return largest;
 }
 
-} // namespace
-
 ImageRef ImageFileCache::image(const QString& path) {
     const auto stamp = FileStamp::of(path);
     if (!stamp) {
@@ -31,7 +27,7 @@ ImageRef ImageFileCache::image(const QString& path) {
     if (found != entries_.end() && found->stamp == *stamp) {
         return found->image;
     }
-    QImage loaded = largestImage(path);
+    QImage loaded = load(path);
     ImageRef image = loaded.isNull() ? nullptr : makeImageRef(std::move(loaded));
     entries_.insert(path, {*stamp, image});
     return image;

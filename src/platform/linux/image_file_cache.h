@@ -14,6 +14,10 @@ public:
     /// The picture in the file at `path`; null when there is none or it is no image.
     ImageRef image(const QString& path);
 
+    /// The picture in the file at `path` (the largest of those an icon file holds); null when there
+    /// is none. Uncached; for any thread.
+    static QImage load(const QString& path);
+
     /// Forgets the images of every file not in `paths`.
     void retain(const QSet<QString>& paths);
 

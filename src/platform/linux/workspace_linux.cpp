@@ -9,6 +9,7 @@
 #include "platform/user_defaults.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -61,7 +62,8 @@ LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
 LinuxWorkspace::LinuxWorkspace() : LinuxWorkspace(Options::standard()) {}
 
 LinuxWorkspace::LinuxWorkspace(Options options)
-    : options_(std::move(options)), fileIcons_(bundles_, images_) {
+    : options_(std::move(options)), fileIcons_(bundles_, images_),
+      iconReads_(WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.file-icons"))) {
     update(Notify::no); // what runs already was launched before the workspace existed
     connect(&rescanTimer_, &QTimer::timeout, this, &LinuxWorkspace::rescan);
     rescanTimer_.start(rescanInterval);
@@ -126,6 +128,25 @@ std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleId
 
 ImageRef LinuxWorkspace::iconForFile(const QString& path, int pixelSize) {
     return fileIcons_.icon(path, pixelSize);
+}
+
+void LinuxWorkspace::prepareIconsForFiles(const QStringList& paths, int pixelSize,
+                                          std::function<void()> done) {
+    iconReads_->async([paths, pixelSize, done = std::move(done), workspace = QPointer(this)]() mutable {
+        std::vector<FileIconCache::Reading> readings;
+        readings.reserve(static_cast<std::size_t>(paths.size()));
+        for (const QString& path : paths) {
+            readings.push_back(FileIconCache::read(path, pixelSize));
+        }
+        dispatchToMain([workspace, readings = std::move(readings), done = std::move(done)] {
+            if (LinuxWorkspace* self = workspace.data()) {
+                for (const FileIconCache::Reading& reading : readings) {
+                    self->fileIcons_.store(reading);
+                }
+                done();
+            }
+        });
+    });
 }
 
 void LinuxWorkspace::recycle(const QStringList& paths, Completion completion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/work_queue.h"
 #include "platform/linux/bundle_cache.h"
 #include "platform/linux/bundle_launcher.h"
 #include "platform/linux/desktop_opener.h"
@@ -60,6 +61,8 @@ public:
     NotificationCenter& notificationCenter() override { return center_; }
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) override;
     ImageRef iconForFile(const QString& path, int pixelSize) override;
+    /// Reads on the queue "…file-icons"; nothing is called once the workspace is gone.
+    void prepareIconsForFiles(const QStringList& paths, int pixelSize, std::function<void()> done) override;
     /// Renames each file into the Trash of its file system; the error lists those that failed.
     void recycle(const QStringList& paths, Completion completion) override;
     ImageRef iconNamed(const QString& name, int pixelSize) override;
@@ -137,6 +140,8 @@ private:
     std::unique_ptr<WakeWatcher> wakeWatcher_;
     BundleLauncher launcher_;
     std::unique_ptr<X11ApplicationWindows> windows_;
+    // Last, so that it stops before the caches its results go to.
+    std::unique_ptr<WorkQueue> iconReads_;
 };
 
 } // namespace pilvo
