@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace pilvo {
 
@@ -98,7 +99,17 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
         return icon;
     }
     Entry& found = entry(key, icon);
+    if (!found.reflection && reflectionsLeft_ && *reflectionsLeft_ <= 0) {
+        if (!found.reflectionDeferred) {
+            found.reflectionDeferred = true;
+            deferredReflections_.push_back({key, icon});
+        }
+        return nullptr;
+    }
     if (!found.reflection) {
+        if (reflectionsLeft_) {
+            --*reflectionsLeft_;
+        }
         QImage image = DockReflection::make(*icon);
         if (image.isNull()) {
             return icon;
@@ -106,6 +117,26 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
         found.reflection = makeImageRef(std::move(image));
     }
     return found.reflection;
+}
+
+void DockImageCache::limitReflections(int count) {
+    reflectionsLeft_ = count;
+}
+
+std::vector<DockImageCache::DeferredReflection> DockImageCache::takeDeferredReflections() {
+    reflectionsLeft_.reset();
+    return std::exchange(deferredReflections_, {});
+}
+
+void DockImageCache::storeReflection(const QString& key, const ImageRef& icon, QImage reflection) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || found->source != icon || found->reflection) {
+        return;
+    }
+    found->reflectionDeferred = false;
+    if (!reflection.isNull()) {
+        found->reflection = makeImageRef(std::move(reflection));
+    }
 }
 
 const StretchImage& DockImageCache::iconShadow(Entry& entry) {

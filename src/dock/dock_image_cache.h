@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace pilvo {
@@ -30,6 +31,22 @@ public:
     /// The reflection of the entry's icon, the same handle on every call while the icon object stays.
     /// An icon without pixels is returned itself and nothing is cached, so the next call tries again.
     ImageRef reflection(const QString& key, const ImageRef& icon);
+
+    /// From now on, at most `count` reflections are made by this cache's own calls; each other one
+    /// asked for is noted once for `takeDeferredReflections` and is absent (null) until
+    /// `storeReflection` brings it. Without a limit every reflection is made when asked for.
+    void limitReflections(int count);
+
+    struct DeferredReflection {
+        QString key;
+        ImageRef icon;
+    };
+
+    /// The reflections noted since `limitReflections`; lifts the limit.
+    std::vector<DeferredReflection> takeDeferredReflections();
+
+    /// Keeps `reflection`, made elsewhere from `icon`, for the entry `key` while it shows `icon`.
+    void storeReflection(const QString& key, const ImageRef& icon, QImage reflection);
 
     /// The top `rows` rows of the entry's reflection scaled to exactly `pixels` device pixels (the
     /// rows the shelf shows), kept while the size, the rows and the icon object stay. Null when the icon
@@ -99,6 +116,8 @@ private:
     struct Entry {
         ImageRef source;
         ImageRef reflection;
+        /// Noted for `takeDeferredReflections`, not made yet.
+        bool reflectionDeferred = false;
         StretchImage shadow;
         std::vector<QImage> levels;
         /// `iconWithShadow` by level width.
@@ -128,6 +147,8 @@ private:
     const StretchImage& iconShadow(Entry& entry);
 
     QHash<QString, Entry> entries_;
+    std::optional<int> reflectionsLeft_;
+    std::vector<DeferredReflection> deferredReflections_;
     QHash<QString, BadgeGlyphs> badges_;
     ShapeSlot<2> shelf_;
     std::array<ShapeSlot<3>, 2> shelfLayers_;

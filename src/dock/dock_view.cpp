@@ -169,7 +169,9 @@ void DockView::paintDock(QPainter& painter) {
     if (drawn.frames.empty()) {
         return;
     }
+    imageCache_.limitReflections(immediateReflections);
     DockPainter::draw(painter, drawn, imageCache_);
+    prepareReflections(imageCache_.takeDeferredReflections());
     DockLayout::Frames placed;
     placed.reserve(tiles_.size());
     for (std::size_t i = 0; i < tiles_.size() && i < drawn.tiles.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "core/geometry.h"
 #include "core/notification_center.h"
+#include "core/work_queue.h"
 #include "dock/dock_divider_resize_session.h"
 #include "dock/dock_entry.h"
 #include "dock/dock_image_cache.h"
@@ -171,6 +172,9 @@ public:
     /// Icons normalised at once per reload; any more are prepared on a worker thread and shown as
     /// they are until then, so that a long pin list never holds the main thread up.
     static constexpr int immediateNormalizations = 32;
+    /// Reflections made at once per paint; any more are made on a worker thread and drawn when
+    /// they are ready, so that the first paint of a long dock never holds the main thread up.
+    static constexpr int immediateReflections = 32;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -195,6 +199,7 @@ private:
     // Reconciliation (dock_view_reload.cpp).
     std::vector<DockEntry> makeEntries(std::vector<ImageRef>& unprepared) const;
     void prepareArtwork(const std::vector<ImageRef>& images);
+    void prepareReflections(const std::vector<DockImageCache::DeferredReflection>& deferred);
     void retireRemovedTiles(const QSet<QString>& newKeys, bool animate);
     DockLayout::Frames startFrames(const QHash<QString, Rect>& oldFrames, bool animate);
     void rebuildTiles(bool animate);
@@ -282,6 +287,8 @@ private:
     DockDragSession drag_;
     std::unique_ptr<DockDragSystem> dragSystem_;
     std::unique_ptr<StackController> stack_;
+    // Made on first use; last, so that it stops first: the view waits for one job at most.
+    std::unique_ptr<WorkQueue> reflectionQueue_;
 };
 
 } // namespace pilvo

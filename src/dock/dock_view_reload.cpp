@@ -3,6 +3,7 @@
 #include "dock/dock_frame_loop.h"
 #include "dock/dock_host.h"
 #include "dock/dock_hover_label.h"
+#include "dock/dock_reflection.h"
 #include "dock/dock_view.h"
 #include "model/dock_artwork.h"
 #include "model/dock_model.h"
@@ -91,6 +92,33 @@ void DockView::prepareArtwork(const std::vector<ImageRef>& images) {
             self->reload();
         }
     });
+}
+
+// Each batch is drawn as it comes; results for icons the view no longer shows are dropped.
+void DockView::prepareReflections(const std::vector<DockImageCache::DeferredReflection>& deferred) {
+    if (deferred.empty()) {
+        return;
+    }
+    std::vector<DockReflection::Request> requests;
+    requests.reserve(deferred.size());
+    for (const DockImageCache::DeferredReflection& reflection : deferred) {
+        requests.push_back({reflection.key, reflection.icon, QImage()});
+    }
+    if (!reflectionQueue_) {
+        reflectionQueue_ = WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.reflections"));
+    }
+    DockReflection::makeInBackground(*reflectionQueue_, std::move(requests),
+                                     [view = QPointer(this)](std::vector<DockReflection::Request> made) {
+                                         DockView* self = view.data();
+                                         if (self == nullptr) {
+                                             return;
+                                         }
+                                         for (DockReflection::Request& request : made) {
+                                             self->imageCache_.storeReflection(request.key, request.icon,
+                                                                               std::move(request.reflection));
+                                         }
+                                         self->requestRedraw();
+                                     });
 }
 
 void DockView::reload() {

@@ -4,6 +4,7 @@
 #include "core/main_thread.h"
 #include "core/serial_queue.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -47,9 +48,15 @@ QSet<const QImage*>& beingPrepared() {
     return images;
 }
 
+// Shut down with the application object, before the toolkit's own threads are gone: its image
+// scaling uses them.
 SerialQueue& preparationQueue() {
-    static SerialQueue queue(QStringLiteral("com.quorvalen.Pilvo.artwork"));
-    return queue;
+    static std::unique_ptr<SerialQueue> queue;
+    if (!queue) {
+        queue = std::make_unique<SerialQueue>(QStringLiteral("com.quorvalen.Pilvo.artwork"));
+        qAddPostRoutine([] { queue.reset(); });
+    }
+    return *queue;
 }
 
 QImage transparentCanvas() {
@@ -152,6 +159,8 @@ void forgetImagesThatAreGone() {
     identityCache().removeIf([](const auto& entry) { return entry.value().source.expired(); });
 }
 
+constexpr std::size_t preparationJobSize = 16;
+
 struct Prepared {
     ImageRef source;
     Size size;
@@ -197,9 +206,11 @@ ImageRef image(const ImageRef& source, const QString& key) {
     return *normalized;
 }
 
-// The worker only reads the sources (shared, never changed) and paints into images of its own.
+// The worker only reads the sources (shared, never changed) and paints into images of its own. The
+// work goes in small jobs, so that a queue being shut down (the program quitting) waits for one job
+// at most; `done` rides on the last of them.
 void prepare(const std::vector<ImageRef>& images, std::function<void()> done) {
-    std::vector<Prepared> work;
+    std::vector<std::vector<Prepared>> jobs(1);
     for (const ImageRef& source : images) {
         if (!source || beingPrepared().contains(source.get())) {
             continue;
@@ -207,21 +218,29 @@ void prepare(const std::vector<ImageRef>& images, std::function<void()> done) {
         const Size size = pointSize(*source);
         if (!byIdentity(source, size)) {
             beingPrepared().insert(source.get());
-            work.push_back({source, size, nullptr});
+            if (jobs.back().size() == preparationJobSize) {
+                jobs.emplace_back();
+            }
+            jobs.back().push_back({source, size, nullptr});
         }
     }
-    preparationQueue().async([work = std::move(work), done = std::move(done)]() mutable {
-        for (Prepared& item : work) {
-            item.normalized = normalize(*item.source);
-        }
-        dispatchToMain([work = std::move(work), done = std::move(done)] {
-            for (const Prepared& item : work) {
-                beingPrepared().remove(item.source.get());
-                remember(item.source, item.size, item.normalized);
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+        std::function<void()> then = index + 1 == jobs.size() ? std::move(done) : std::function<void()>();
+        preparationQueue().async([work = std::move(jobs[index]), then = std::move(then)]() mutable {
+            for (Prepared& item : work) {
+                item.normalized = normalize(*item.source);
             }
-            done();
+            dispatchToMain([work = std::move(work), then = std::move(then)] {
+                for (const Prepared& item : work) {
+                    beingPrepared().remove(item.source.get());
+                    remember(item.source, item.size, item.normalized);
+                }
+                if (then) {
+                    then();
+                }
+            });
         });
-    });
+    }
 }
 
 } // namespace pilvo::DockArtwork

@@ -32,6 +32,36 @@ TEST(DockImageCacheTest, IconWithoutPixelsIsItsOwnReflectionAndIsNotCached) {
     EXPECT_TRUE(cache.iconWithShadow("a", empty, 64).isNull());
 }
 
+// Past the limit reflections are noted once and absent until they are brought; one made for an icon
+// the entry no longer shows is dropped.
+TEST(DockImageCacheTest, ReflectionsPastTheLimitWaitToBeBroughtForTheirIcon) {
+    DockImageCache cache;
+    const ImageRef mail = squareIcon(Qt::red);
+    const ImageRef maps = squareIcon(Qt::blue);
+    const ImageRef notes = squareIcon(Qt::green);
+    cache.limitReflections(1);
+    EXPECT_TRUE(cache.reflection("mail", mail));
+    EXPECT_EQ(cache.reflection("maps", maps), nullptr);
+    EXPECT_TRUE(cache.reflectionImage("notes", notes, {32, 32}, 32).isNull());
+    EXPECT_EQ(cache.reflection("maps", maps), nullptr);
+    const std::vector<DockImageCache::DeferredReflection> deferred = cache.takeDeferredReflections();
+    ASSERT_EQ(deferred.size(), 2u) << "each is noted once";
+    EXPECT_EQ(deferred[0].key, "maps");
+    EXPECT_EQ(deferred[0].icon, maps);
+    EXPECT_EQ(deferred[1].key, "notes");
+
+    DockImageCache reference;
+    const QImage made = *reference.reflection("maps", maps);
+    cache.storeReflection("maps", maps, made);
+    ASSERT_TRUE(cache.reflection("maps", maps));
+    EXPECT_EQ(*cache.reflection("maps", maps), made);
+
+    const ImageRef newNotes = squareIcon(Qt::yellow);
+    EXPECT_TRUE(cache.reflection("notes", newNotes)) << "without a limit it is made at once";
+    cache.storeReflection("notes", notes, made);
+    EXPECT_NE(*cache.reflection("notes", newNotes), made) << "the old icon's reflection is dropped";
+}
+
 TEST(DockImageCacheTest, PruneDropsImagesOfKeysThatLeftTheDock) {
     DockImageCache cache;
     const ImageRef icon = squareIcon(Qt::red);
