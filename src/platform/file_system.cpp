@@ -81,10 +81,14 @@ QString resolvedStandardPath(const QString& path) {
     if (path.isEmpty()) {
         return path;
     }
+    const QString absolute = path.startsWith(separator) ? path : QDir::currentPath() + separator + path;
+    // A path that exists in full resolves in one call; the dock resolves every item's path.
+    if (const auto real = realPath(absolute)) {
+        return *real;
+    }
     // One component at a time, so that ".." after a link climbs from the link's target, and the
     // part that does not exist yet is kept as written.
     QString resolved(separator);
-    const QString absolute = path.startsWith(separator) ? path : QDir::currentPath() + separator + path;
     for (const QString& component : absolute.split(separator, Qt::SkipEmptyParts)) {
         if (component == QLatin1String(".")) {
             continue;

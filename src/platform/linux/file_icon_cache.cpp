@@ -81,7 +81,7 @@ ImageRef FileIconCache::icon(const QString& filePath, int pixelSize) {
     const Source source = sourceOf(path);
     Entry& entry = entries_[{path, pixelSize}];
     if (!entry.icon || entry.source != source) {
-        entry = {source, makeImageRef(render(path, source, pixelSize))};
+        entry = {source, render(path, source, pixelSize)};
     }
     return entry.icon;
 }
@@ -161,12 +161,23 @@ std::optional<QString> FileIconCache::themeIconName(Kind kind) {
     }
 }
 
-QImage FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
+// Files of one type share the picture of their theme icon, and so the dock's work on it.
+ImageRef FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
     if (const ImageRef bundleIcon = source.bundleIcon ? images_.image(*source.bundleIcon) : nullptr) {
-        return fitted(*bundleIcon, pixelSize);
+        return makeImageRef(fitted(*bundleIcon, pixelSize));
     }
     const QIcon icon = themeIcon(path, themeIconName(source.kind));
-    return fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize);
+    const auto draw = [&] {
+        return makeImageRef(fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize));
+    };
+    if (icon.name().isEmpty()) {
+        return draw();
+    }
+    ImageRef& shared = themeIcons_[{icon.name(), pixelSize}];
+    if (!shared) {
+        shared = draw();
+    }
+    return shared;
 }
 
 } // namespace pilvo

@@ -69,12 +69,14 @@ private:
     Source sourceOf(const QString& path);
     /// The theme icon that stands for a kind, where the file's own type does not choose it.
     static std::optional<QString> themeIconName(Kind kind);
-    QImage render(const QString& path, const Source& source, int pixelSize);
+    ImageRef render(const QString& path, const Source& source, int pixelSize);
 
     BundleCache& bundles_;
     ImageFileCache& images_;
     std::map<std::pair<QString, int>, Entry> entries_;
     std::map<std::pair<QString, int>, ImageRef> namedIcons_;
+    /// The theme's file icons by theme name and size.
+    std::map<std::pair<QString, int>, ImageRef> themeIcons_;
 };
 
 } // namespace pilvo
