@@ -190,7 +190,7 @@ QString AppDelegate::readyLine() const {
 void AppDelegate::replaceSystemDock() {
     if (!defaults_.synchronize()) {
         logger_.error(QStringLiteral("The system Dock stays visible: Pilvo's preferences “%1” could not be "
-                                     "read, so whether to replace it is unknown.")
+                                     "read or written; it is replaced at a start where they can.")
                           .arg(defaults_.domain().name()));
         reportFailedRecovery();
         return;

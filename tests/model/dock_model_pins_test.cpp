@@ -392,12 +392,12 @@ TEST_F(DockModelPins, ALongPinListReadsTheFirstIconsAtOnceAndTheOthersInTheBackg
 
     // Finder takes the first of the icons read at once.
     constexpr int readAtOnce = DockModel::immediateIconReads - 1;
-    const auto notes = [this] {
+    const auto documents = [this] {
         return std::vector<DockItem>(model->items().begin() + 1, model->items().end() - 1);
     };
-    ASSERT_EQ(notes().size(), std::size_t{count});
+    ASSERT_EQ(documents().size(), std::size_t{count});
     for (int index = 0; index < count; ++index) {
-        EXPECT_EQ(notes()[index].icon != nullptr, index < readAtOnce) << index;
+        EXPECT_EQ(documents()[index].icon != nullptr, index < readAtOnce) << index;
     }
     QStringList asked;
     for (const QStringList& batch : workspace.iconPreparations()) {
@@ -409,7 +409,7 @@ TEST_F(DockModelPins, ALongPinListReadsTheFirstIconsAtOnceAndTheOthersInTheBackg
     ASSERT_TRUE(waitUntil([this] { return changes > 0; }));
     EXPECT_EQ(changes, 1);
     for (int index = 0; index < count; ++index) {
-        EXPECT_EQ(notes()[index].icon, workspace.iconForFile(paths[index], DockModel::plainIconPixels))
+        EXPECT_EQ(documents()[index].icon, workspace.iconForFile(paths[index], DockModel::plainIconPixels))
             << index;
     }
     const std::size_t requests = workspace.iconPreparations().size();
