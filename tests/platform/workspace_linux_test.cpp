@@ -264,7 +264,16 @@ TEST_F(WorkspaceLinuxTest, ApplicationURLFromFoldersThenRunningBundles) {
     EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.example.none")), std::nullopt);
 }
 
-TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
+// Icons read on the main thread and icons prepared off it behave alike: the preparation's icon
+// keeps its handle, and a replaced icon file is read afresh.
+struct FileIconCase {
+    const char* name;
+    bool prepared;
+};
+
+class WorkspaceFileIconTest : public WorkspaceLinuxTest, public testing::WithParamInterface<FileIconCase> {};
+
+TEST_P(WorkspaceFileIconTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     const QString app = bundle(QStringLiteral("Paint.app"), QStringLiteral("com.example.paint"),
                                {{QStringLiteral("CFBundleIconFile"), QStringLiteral("paint.png")}});
     writeTestIcon(app, QStringLiteral("paint.png"), Qt::blue, 128);
@@ -273,8 +282,14 @@ TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     LinuxWorkspace workspace(options());
+    const QStringList paths{app, document, applications_, folder_.filePath(QStringLiteral("missing"))};
+    if (GetParam().prepared) {
+        bool prepared = false;
+        workspace.prepareIconsForFiles(paths, 32, [&] { prepared = true; });
+        ASSERT_TRUE(waitUntil([&] { return prepared; }));
+    }
 
-    for (const QString& path : {app, document, applications_, folder_.filePath(QStringLiteral("missing"))}) {
+    for (const QString& path : paths) {
         const ImageRef icon = workspace.iconForFile(path, 32);
         ASSERT_TRUE(icon) << path.toStdString();
         EXPECT_EQ(icon->size(), QSize(32, 32));
@@ -290,36 +305,12 @@ TEST_F(WorkspaceLinuxTest, FileIconsKeepTheirHandleWhileTheFileIsUnchanged) {
     EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
 }
 
-// The main thread then finds the bundle's icon read: the icon keeps the handle the preparation
-// made, and a replaced icon file is read afresh.
-TEST_F(WorkspaceLinuxTest, PreparedIconsAreTheIconsTheWorkspaceGivesWhileTheFilesStay) {
-    const QString app = bundle(QStringLiteral("Paint.app"), QStringLiteral("com.example.paint"),
-                               {{QStringLiteral("CFBundleIconFile"), QStringLiteral("paint.png")}});
-    writeTestIcon(app, QStringLiteral("paint.png"), Qt::blue, 256);
-    const QString document = folder_.filePath(QStringLiteral("notes.txt"));
-    QFile file(document);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    LinuxWorkspace workspace(options());
-
-    bool prepared = false;
-    workspace.prepareIconsForFiles({app, document, folder_.filePath(QStringLiteral("missing"))}, 32,
-                                   [&] { prepared = true; });
-    ASSERT_TRUE(waitUntil([&] { return prepared; }));
-    const ImageRef appIcon = workspace.iconForFile(app, 32);
-    ASSERT_TRUE(appIcon);
-    EXPECT_EQ(appIcon->size(), QSize(32, 32));
-    EXPECT_EQ(appIcon->pixelColor(16, 16), QColor(Qt::blue));
-    EXPECT_EQ(workspace.iconForFile(app, 32), appIcon);
-    const ImageRef documentIcon = workspace.iconForFile(document, 32);
-    ASSERT_TRUE(documentIcon) << "the theme draws a document's icon on the main thread";
-    EXPECT_EQ(documentIcon->size(), QSize(32, 32));
-
-    writeTestIcon(app, QStringLiteral("paint.png"), Qt::green, 128);
-    const ImageRef changed = workspace.iconForFile(app, 32);
-    EXPECT_NE(changed, appIcon);
-    EXPECT_EQ(changed->pixelColor(16, 16), QColor(Qt::green));
-}
+INSTANTIATE_TEST_SUITE_P(Reading, WorkspaceFileIconTest,
+                         testing::Values(FileIconCase{"on_the_main_thread", false},
+                                         FileIconCase{"prepared_off_the_main_thread", true}),
+                         [](const testing::TestParamInfo<FileIconCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(WorkspaceLinuxTest, NamedIconsComeFromTheIconTheme) {
     LinuxWorkspace workspace(options());
