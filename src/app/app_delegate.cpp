@@ -105,7 +105,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         observations_.push_back(platform_.screens->notificationCenter().observe(
             ScreenService::parametersChanged, [weakSelf](const Notification&) {
                 if (weakSelf) {
-                    weakSelf->rebuildDocks();
+                    weakSelf->screenParametersChanged();
                 }
             }));
     }

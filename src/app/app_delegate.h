@@ -98,6 +98,7 @@ private:
     static void showErrorAlert(const Error& error);
     void preferencesChanged();
     void systemAppearanceChanged();
+    void screenParametersChanged();
     void integrationError(const Notification& notification);
     std::unique_ptr<TerminationSignals> makeTerminationSignals();
     void terminationSignalReceived();
@@ -147,6 +148,8 @@ private:
     MenuTracking menuTracking_;
     std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
+    // Every screen as it was when the docks were last built.
+    std::vector<ScreenInfo> dockScreens_;
     std::vector<NotificationCenter::Observation> observations_;
     bool alwaysEmptyTrashIcon_ = false;
     DockAppearance dockAppearance_ = DockAppearance::automatic;

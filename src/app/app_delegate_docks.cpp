@@ -1,6 +1,7 @@
 // The application delegate's docks per screen and the window-avoidance bands they leave.
 #include "app/app_delegate.h"
 #include "app/avoidance_regions.h"
+#include "app/display_arrangement.h"
 #include "dock/dock_panel.h"
 #include "dock/dock_view.h"
 #include "platform/panel_windows.h"
@@ -19,6 +20,7 @@ void AppDelegate::rebuildDocks() {
 
     const auto& screenService = platform_.screens;
     std::vector<ScreenInfo> screens = screenService ? screenService->screens() : std::vector<ScreenInfo>{};
+    dockScreens_ = screens;
     if (!defaults_.boolValue(PreferenceKey::allDisplays) && screens.size() > 1) {
         screens.resize(1);
     }
@@ -27,6 +29,19 @@ void AppDelegate::rebuildDocks() {
         docks_.push_back(std::make_unique<DockWindowController>(screen, *this, true));
     }
     updateWindowAvoidance();
+}
+
+// Reserving the docks' own bands changes the screens' visible frames, as other panels do; no dock
+// moves for that, so only the avoidance bands follow. Rebuilding there would replace the panels,
+// which would give their bands back and reserve them again.
+void AppDelegate::screenParametersChanged() {
+    const auto& screenService = platform_.screens;
+    if (sameDisplayArrangement(screenService ? screenService->screens() : std::vector<ScreenInfo>{},
+                               dockScreens_)) {
+        updateWindowAvoidance();
+    } else {
+        rebuildDocks();
+    }
 }
 
 void AppDelegate::focusDock() {
