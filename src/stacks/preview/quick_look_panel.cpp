@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int iconSize = 128;
 constexpr int nameSize = 15;
+constexpr int textMargin = 12;
 
 QLabel* centredLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -60,6 +62,7 @@ QuickLookPanel::QuickLookPanel(Workspace& workspace, std::shared_ptr<WorkQueue> 
     text_->setReadOnly(true);
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_->document()->setDocumentMargin(textMargin);
     truncation_->setText(describeLimit());
 
     // The window keeps the keyboard, so that its keys reach the stack; the text still scrolls.
