@@ -1,9 +1,15 @@
 #include "platform/linux/global_click_monitor_x11.h"
 
 #include "core/main_thread.h"
+#include "platform/linux/file_descriptor.h"
 #include "platform/linux/x11_raw_input.h"
 #include "platform/linux/x11_toolkit.h"
 
+#include <array>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xinput.h>
 
@@ -43,32 +49,66 @@ bool isClick(const X11RawInputEvent& event) {
            (event.detail == leftButton || event.detail == rightButton);
 }
 
+// Raw events carry no position, so the pointer is read as soon as a press arrives: on a thread
+// of the observation's own, which a busy main thread does not hold up while the pointer moves on.
 class GlobalClickObservationX11 final : public GlobalClickObservation {
 public:
-    explicit GlobalClickObservationX11(std::function<void()> pressed) {
-        input_ = X11RawInput::create(
-            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS,
-            [active = active_, pressed = std::move(pressed)](const auto& events, X11Connection& connection) {
-                for (const X11RawInputEvent& event : events) {
-                    if (*active && isClick(event) && !pointerOverOwnWindow(connection)) {
-                        pressed();
-                    }
-                }
-            });
-    }
+    GlobalClickObservationX11(std::unique_ptr<X11RawInputSource> source, FileDescriptor wake,
+                              std::function<void()> pressed, GlobalClickMonitorX11::Verdicts verdicts)
+        : source_(std::move(source)), wake_(std::move(wake)),
+          pressed_(std::make_shared<std::function<void()>>(std::move(pressed))),
+          verdicts_(std::move(verdicts)), reader_([this] { read(); }) {}
 
-    // The observer is often dropped by its own handler, while the input reads its events: the
-    // input ends on a later turn of the event loop and reports nothing more meanwhile.
     ~GlobalClickObservationX11() override {
-        *active_ = false;
-        dispatchToMain([input = std::shared_ptr<X11RawInput>(std::move(input_))] {});
+        const std::uint64_t one = 1;
+        while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        reader_.join();
     }
-
-    bool isValid() const { return input_ != nullptr; }
+    GlobalClickObservationX11(const GlobalClickObservationX11&) = delete;
+    GlobalClickObservationX11& operator=(const GlobalClickObservationX11&) = delete;
 
 private:
-    std::shared_ptr<bool> active_ = std::make_shared<bool>(true);
-    std::unique_ptr<X11RawInput> input_;
+    void read() {
+        std::array<pollfd, 2> sources{pollfd{xcb_get_file_descriptor(source_->connection().raw()), POLLIN, 0},
+                                      pollfd{wake_.get(), POLLIN, 0}};
+        while (xcb_connection_has_error(source_->connection().raw()) == 0) {
+            if (const auto events = source_->take(); !events.empty()) {
+                report(events);
+                continue;
+            }
+            if (::poll(sources.data(), sources.size(), -1) < 0 && errno != EINTR) {
+                return;
+            }
+            if (sources[1].revents != 0) {
+                return;
+            }
+        }
+    }
+
+    void report(const std::vector<X11RawInputEvent>& events) {
+        for (const X11RawInputEvent& event : events) {
+            if (!isClick(event)) {
+                continue;
+            }
+            // The handler may end the observation: it runs on the main thread and holds it weakly.
+            dispatchToMain([pressed = std::weak_ptr<std::function<void()>>(pressed_), verdicts = verdicts_,
+                            outside = !pointerOverOwnWindow(source_->connection())] {
+                if (const auto handler = pressed.lock(); handler && outside) {
+                    (*handler)();
+                }
+                if (verdicts) {
+                    verdicts(outside);
+                }
+            });
+        }
+    }
+
+    std::unique_ptr<X11RawInputSource> source_;
+    FileDescriptor wake_;
+    std::shared_ptr<std::function<void()>> pressed_;
+    GlobalClickMonitorX11::Verdicts verdicts_;
+    std::thread reader_;
 };
 
 } // namespace
@@ -78,11 +118,13 @@ std::unique_ptr<GlobalClickMonitorX11> GlobalClickMonitorX11::create() {
 }
 
 std::unique_ptr<GlobalClickObservation> GlobalClickMonitorX11::observePresses(std::function<void()> pressed) {
-    auto observation = std::make_unique<GlobalClickObservationX11>(std::move(pressed));
-    if (!observation->isValid()) {
+    auto source = X11RawInputSource::open(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS);
+    FileDescriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!source || !wake.isValid()) {
         return GlobalClickMonitor::observePresses(nullptr);
     }
-    return observation;
+    return std::make_unique<GlobalClickObservationX11>(std::move(source), std::move(wake), std::move(pressed),
+                                                       verdicts_);
 }
 
 } // namespace pilvo

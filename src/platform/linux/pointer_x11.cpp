@@ -47,7 +47,7 @@ bool PointerX11::observeMotion(std::function<void()> moved) {
     if (connection_) {
         // A burst of motion makes one call.
         motion_ = X11RawInput::create(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION,
-                                      [moved = std::move(moved)](const auto&, auto&) { moved(); });
+                                      [moved = std::move(moved)](const auto&) { moved(); });
     }
     if (motion_) {
         return true;

@@ -34,46 +34,55 @@ void selectRawEvents(X11Connection& connection, std::uint32_t eventMask) {
 
 } // namespace
 
-std::unique_ptr<X11RawInput> X11RawInput::create(std::uint32_t eventMask, Handler handler) {
+std::unique_ptr<X11RawInputSource> X11RawInputSource::open(std::uint32_t eventMask) {
     auto connection = X11Connection::open();
     if (!connection || !offersRawEvents(*connection)) {
         return nullptr;
     }
     const std::uint8_t opcode = xcb_get_extension_data(connection->raw(), &xcb_input_id)->major_opcode;
     selectRawEvents(*connection, eventMask);
-    return std::unique_ptr<X11RawInput>(new X11RawInput(std::move(connection), opcode, std::move(handler)));
+    return std::unique_ptr<X11RawInputSource>(new X11RawInputSource(std::move(connection), opcode));
 }
 
-X11RawInput::X11RawInput(std::unique_ptr<X11Connection> connection, std::uint8_t extensionOpcode,
-                         Handler handler)
-    : connection_(std::move(connection)), extensionOpcode_(extensionOpcode), handler_(std::move(handler)),
-      notifier_(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_->raw()),
+X11RawInputSource::X11RawInputSource(std::unique_ptr<X11Connection> connection, std::uint8_t extensionOpcode)
+    : connection_(std::move(connection)), extensionOpcode_(extensionOpcode) {}
+
+std::vector<X11RawInputEvent> X11RawInputSource::take() {
+    std::vector<X11RawInputEvent> events;
+    while (const X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->raw())}) {
+        if (x11EventType(*event) != XCB_GE_GENERIC) {
+            continue;
+        }
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(*event);
+        if (generic.extension == extensionOpcode_) {
+            // Every raw event starts like a raw button press: the detail sits at the same place.
+            const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(*event);
+            events.push_back({generic.event_type, raw.detail});
+        }
+    }
+    return events;
+}
+
+std::unique_ptr<X11RawInput> X11RawInput::create(std::uint32_t eventMask, Handler handler) {
+    auto source = X11RawInputSource::open(eventMask);
+    if (!source) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11RawInput>(new X11RawInput(std::move(source), std::move(handler)));
+}
+
+X11RawInput::X11RawInput(std::unique_ptr<X11RawInputSource> source, Handler handler)
+    : source_(std::move(source)), handler_(std::move(handler)),
+      notifier_(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(source_->connection().raw()),
                                                   QSocketNotifier::Read)) {
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
 }
 
 X11RawInput::~X11RawInput() = default;
 
-// The handler may make requests, and waiting for their replies can queue further events: the
-// queue is read again until it is empty, as no more data on the socket may announce them.
 void X11RawInput::readEvents() {
-    while (true) {
-        std::vector<X11RawInputEvent> events;
-        while (const X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->raw())}) {
-            if (x11EventType(*event) != XCB_GE_GENERIC) {
-                continue;
-            }
-            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(*event);
-            if (generic.extension == extensionOpcode_) {
-                // Every raw event starts like a raw button press: the detail sits at the same place.
-                const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(*event);
-                events.push_back({generic.event_type, raw.detail});
-            }
-        }
-        if (events.empty()) {
-            return;
-        }
-        handler_(events, *connection_);
+    for (auto events = source_->take(); !events.empty(); events = source_->take()) {
+        handler_(events);
     }
 }
 
