@@ -2,6 +2,8 @@
 // commands on standard input and reporting what happens to it on standard output, one line each.
 //
 // Usage: pilvo_windows_client X Y WIDTH HEIGHT [TITLE]
+// Without arguments, as a dock starts it from an application bundle, the window opens at a default
+// place and the client ignores standard input: it runs until it is signalled.
 // Commands: "minimize", "fullscreen", "maximize", "nudge" (move by one pixel, alternately right and left),
 // "stubborn" (move back whenever someone else moves the window), "quit". Reports: "window ID", "home X Y"
 // (the first position after mapping), "external X Y" (someone else moved the window), "nudged X Y", "mapped",
@@ -69,8 +71,9 @@ public:
 
     ~Client() { xcb_disconnect(connection_); }
 
-    int run() {
+    int run(bool commands) {
         pollfd fds[] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t watched = commands ? 2 : 1;
         while (true) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
                 handle(event);
@@ -79,10 +82,10 @@ public:
             if (xcb_connection_has_error(connection_) != 0) {
                 return 1;
             }
-            if (poll(fds, 2, -1) < 0) {
+            if (poll(fds, watched, -1) < 0) {
                 return 1;
             }
-            if ((fds[1].revents & (POLLIN | POLLHUP)) != 0 && !command()) {
+            if (commands && (fds[1].revents & (POLLIN | POLLHUP)) != 0 && !command()) {
                 return 0;
             }
         }
@@ -213,11 +216,19 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr int launchedX = 300;
+    constexpr int launchedY = 150;
+    constexpr int launchedWidth = 320;
+    constexpr int launchedHeight = 200;
+    if (argc == 1) {
+        Client client(launchedX, launchedY, launchedWidth, launchedHeight, "Pilvo test window");
+        return client.run(false);
+    }
     if (argc < 5) {
-        std::fputs("usage: pilvo_windows_client X Y WIDTH HEIGHT [TITLE]\n", stderr);
+        std::fputs("usage: pilvo_windows_client [X Y WIDTH HEIGHT [TITLE]]\n", stderr);
         return 2;
     }
     Client client(std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                   argc > 5 ? argv[5] : "Pilvo test window");
-    return client.run();
+    return client.run(true);
 }
