@@ -11,6 +11,9 @@ DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Cloc
     : pointerService_(std::move(pointer)), clock_(clock) {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { runRound(); });
+    wakeRound_.setSingleShot(true);
+    wakeRound_.setInterval(0);
+    QObject::connect(&wakeRound_, &QTimer::timeout, this, [this] { runRound(); });
     // A resting loop polls slowly; motion anywhere brings the next round within a frame, so a
     // pointer entering a zone outside the panels' input shapes is noticed at once.
     if (pointerService_) {
@@ -66,6 +69,7 @@ std::optional<Point> DockFrameLoop::samplePointer() const {
 }
 
 void DockFrameLoop::runRound() {
+    wakeRound_.stop();
     sample_ = samplePointer();
     // A tick may rebuild the docks (a full-screen change updates the avoidance regions), so walk a
     // copy and skip views that went away meanwhile.
@@ -88,10 +92,15 @@ bool DockFrameLoop::anyViewWantsFrames() const {
     return false;
 }
 
+// Waiting for the full rate's next tick would put a frame interval between the motion that woke
+// the loop and the first frame that answers it.
 void DockFrameLoop::wake() {
     if (!awake_) {
         awake_ = true;
         restartTimer();
+        if (!members_.empty()) {
+            wakeRound_.start();
+        }
     }
 }
 
@@ -107,6 +116,7 @@ int DockFrameLoop::frameInterval() const {
 void DockFrameLoop::restartTimer() {
     if (members_.empty()) {
         timer_.stop();
+        wakeRound_.stop();
         return;
     }
     const int milliseconds = awake_ ? frameInterval() : slowPollInterval;

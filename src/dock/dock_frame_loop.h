@@ -18,8 +18,9 @@ class DockView;
 /// The frame loop every dock view runs on: one timer at the fastest refresh rate among the views'
 /// screens (at least 60 per second), one pointer sample per round for all views, and the clock
 /// they read. While no view wants frames the timer drops to `slowPollInterval`, so that a pointer
-/// arriving in a zone or a full-screen change is still noticed; `wake()` brings the full rate back
-/// at once, and so does any pointer motion where the pointer service reports it. Main thread only.
+/// arriving in a zone or a full-screen change is still noticed; `wake()` runs a round at once and
+/// brings the full rate back, and so does any pointer motion where the pointer service reports it.
+/// Main thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.
@@ -52,7 +53,8 @@ public:
     /// interval from what the views want. The timer runs it; tests call it to step frames by hand.
     void runRound();
 
-    /// Runs the following rounds at the full rate until a round finds no view wanting frames.
+    /// Runs the following rounds at the full rate until a round finds no view wanting frames; from
+    /// rest, the first of them as soon as the event loop is free.
     void wake();
 
     /// The timer's interval in milliseconds; 0 while no view is ticked.
@@ -80,6 +82,7 @@ private:
     std::shared_ptr<PointerService> pointerService_;
     const Clock& clock_;
     QTimer timer_;
+    QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
     std::optional<std::optional<Point>> sample_;

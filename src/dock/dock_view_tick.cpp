@@ -161,8 +161,10 @@ bool DockView::beginFrame(Frame& frame) {
     }
     frame.now = host_.frameLoop().clock().uptime();
     const double raw = frame.now - lastTickTime_;
-    // A view waking from rest starts its animations now rather than where its last poll left off.
-    frame.dt = raw >= 0 && wantsFrames_ ? std::min(raw, frameStepLimit) : 0;
+    // A view waking from rest steps its animations by one frame, not by the time it rested, so the
+    // first frame after the pointer arrives already shows the change.
+    const double step = wantsFrames_ ? frameStepLimit : host_.frameLoop().frameInterval() / 1000.0;
+    frame.dt = raw >= 0 ? std::min(raw, step) : 0;
     lastTickTime_ = frame.now;
     frame.pointer = pointerInView();
     followFullScreen(frame, host_.fullScreenState().contains(*screen_));

@@ -141,9 +141,33 @@ TEST_F(FrameLoop, HiddenDockPollsSlowlyAndStillComesBackAtTheEdge) {
     pointAt(view, Point{shelf(view).midX(), 1});
     step(DockFrameLoop::slowPollInterval / 1000.0);
     EXPECT_EQ(loop.interval(), loop.frameInterval());
-    EXPECT_EQ(view.hiddenAmount(), 1) << "the time spent at rest is no animation step";
+    const double afterRest = view.hiddenAmount();
     runFor(1);
     EXPECT_EQ(view.hiddenAmount(), 0);
+
+    // The same reveal stepped one frame after a frame's rest: the time spent at rest counts as one
+    // frame, however long it was.
+    pointAway(view);
+    runFor(2);
+    ASSERT_EQ(view.hiddenAmount(), 1);
+    pointAt(view, Point{shelf(view).midX(), 1});
+    step();
+    EXPECT_LT(afterRest, 1) << "the first frame after rest already moves";
+    EXPECT_DOUBLE_EQ(afterRest, view.hiddenAmount());
+}
+
+TEST_F(FrameLoop, MotionIntoTheZoneBesideARestingShelfMagnifiesInTheNextTurnOfTheEventLoop) {
+    DockView& view = openShownDock();
+    pointAway(view);
+    settle();
+    ASSERT_EQ(host->frameLoop().interval(), DockFrameLoop::slowPollInterval);
+    const DockLayout::Frames resting = view.frames();
+    const Rect shelfFrame = shelf(view);
+
+    clock.advance(DockFrameLoop::slowPollInterval / 1000.0 / 2);
+    pointAt(view, Point{shelfFrame.minX() - 10, shelfFrame.midY()});
+    QCoreApplication::processEvents();
+    EXPECT_NE(view.frames(), resting) << "the round the motion asks for runs at once and shows a frame";
 }
 
 TEST_F(FrameLoop, BusyDockStaysShown) {
