@@ -42,7 +42,6 @@ constexpr int menuCloseAttempts = 10;
 const QColor tileColour(0, 255, 255);
 constexpr int tileTolerance = 24;
 constexpr int tilePixels = 200;
-constexpr int indicatorReach = 6;
 constexpr xcb_keysym_t keysymEscape = 0xff1b;
 
 struct CloseDirectory {
@@ -110,9 +109,8 @@ public:
         writeDomain(QStringLiteral("com.apple.dock"),
                     {{QStringLiteral("persistent-apps"), QVariantList{tile}}});
         startDock();
-        Marker shown;
-        if (dock_.state() != QProcess::Running ||
-            !waitUntil([&] { return (shown = tilePixels_()).pixels >= tilePixels; }, changeDeadline)) {
+        const Marker shown = settledMarker([this] { return tilePixels_(); }, tilePixels, changeDeadline);
+        if (dock_.state() != QProcess::Running || shown.pixels < tilePixels) {
             failure = "the tile never showed";
             return;
         }
@@ -194,10 +192,7 @@ public:
 private:
     Marker tilePixels_() const { return colourPixels(dockBand(screen_), tileColour, tileTolerance); }
 
-    QRect indicatorArea() const {
-        return QRect(resting_.center().x() - indicatorReach, resting_.bottom() + 1, 2 * indicatorReach + 1,
-                     screen_.bottom() - resting_.bottom());
-    }
+    QRect indicatorArea() const { return runningIndicatorArea(resting_, screen_); }
 
     std::unique_ptr<XTestInput> input_;
     QRect screen_;

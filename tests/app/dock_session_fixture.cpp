@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <csignal>
+#include <utility>
 
 namespace pilvo {
 
@@ -58,6 +59,25 @@ Marker colourPixels(const QRect& area, QColor colour, int tolerance) {
 
 QRect dockBand(const QRect& screen) {
     return QRect(screen.left(), screen.bottom() - panelReach + 1, screen.width(), panelReach);
+}
+
+Marker settledMarker(const std::function<Marker()>& look, int pixels, std::chrono::milliseconds deadline) {
+    Marker before;
+    Marker now;
+    (void)waitUntil(
+        [&] {
+            before = std::exchange(now, look());
+            return now.pixels >= pixels && now.pixels == before.pixels && now.bounds == before.bounds;
+        },
+        deadline);
+    return now;
+}
+
+QRect runningIndicatorArea(const QRect& tile, const QRect& screen) {
+    // The indicator is a few pixels wide under the tile's middle.
+    constexpr int reach = 6;
+    return QRect(tile.center().x() - reach, tile.bottom() + 1, 2 * reach + 1,
+                 screen.bottom() - tile.bottom());
 }
 
 void DockSessionTest::SetUp() {

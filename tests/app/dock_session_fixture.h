@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -40,6 +41,14 @@ Marker colourPixels(const QRect& area, QColor colour, int tolerance);
 
 /// The band along the bottom of `screen` where its dock draws.
 QRect dockBand(const QRect& screen);
+
+/// Waits until `look` finds at least `pixels` pixels, the same ones twice in a row (a tile faded in
+/// and at rest), and answers them; what it found last when `deadline` passes first.
+Marker settledMarker(const std::function<Marker()>& look, int pixels, std::chrono::milliseconds deadline);
+
+/// The column under a resting tile at `tile` on `screen`, down to the screen's bottom edge, where
+/// the tile's running indicator shows.
+QRect runningIndicatorArea(const QRect& tile, const QRect& screen);
 
 /// The real program in a home of its own on the virtual display, which it needs; ends the
 /// program in order after the test, so that nothing it started writes into the home later.

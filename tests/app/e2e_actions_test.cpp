@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <memory>
-#include <utility>
 #include <xcb/xcb.h>
 
 namespace pilvo {
@@ -21,8 +20,6 @@ namespace {
 const QColor tileColour(0, 255, 255);
 constexpr int tileTolerance = 24;
 constexpr int tilePixels = 200;
-// Half the width of the column under the tile where its running indicator shows.
-constexpr int indicatorReach = 6;
 const Rect clientGeometry{300, 150, 320, 200};
 
 // A plain managed window of our own that can hold the keyboard.
@@ -95,19 +92,11 @@ protected:
                  QString::number(screen_.top() + 100)});
     }
 
-    /// Starts the dock and waits for the tile at rest, faded in and unchanged between two looks;
-    /// answers its place.
+    /// Starts the dock and waits for the tile at rest; answers its place.
     QRect startAtRest() {
         startDock();
-        Marker before;
-        Marker shown;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                before = std::exchange(shown, tile());
-                return shown.pixels >= tilePixels && shown.pixels == before.pixels &&
-                       shown.bounds == before.bounds;
-            },
-            changeDeadline));
+        const Marker shown = settledMarker([this] { return tile(); }, tilePixels, changeDeadline);
+        EXPECT_GE(shown.pixels, tilePixels);
         return shown.bounds;
     }
 
@@ -120,11 +109,7 @@ protected:
             << errors_.toStdString();
     }
 
-    /// The column under the resting tile's icon, where its running indicator shows.
-    QRect indicatorArea(const QRect& resting) const {
-        return QRect(resting.center().x() - indicatorReach, resting.bottom() + 1, 2 * indicatorReach + 1,
-                     screen_.bottom() - resting.bottom());
-    }
+    QRect indicatorArea(const QRect& resting) const { return runningIndicatorArea(resting, screen_); }
 
     /// Waits until the tile is back at rest and the column under it differs from `before` or, with
     /// `same`, equals it again.
