@@ -11,6 +11,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace pilvo {
@@ -186,7 +187,11 @@ void DockView::dropEvent(QDropEvent* event) {
     event->accept();
     needFrames();
     requestRedraw();
-    perform(action);
+    // The model's actions may ask the user (a name clash, a failure) in a modal alert. Run inside
+    // this handler, the alert's loop would take the window system's next drag events while the
+    // toolkit is still in the middle of this one: the source would never hear that the drop is
+    // over, and the toolkit's drop state would be torn down under it. So the drop is answered first.
+    QTimer::singleShot(0, this, [this, action] { perform(action); });
 }
 
 } // namespace pilvo

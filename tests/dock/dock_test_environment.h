@@ -10,6 +10,7 @@
 #include "model/dock_preferences.h"
 #include "model/folder_access_store.h"
 #include "model/pin.h"
+#include "support/fake_alerts.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_full_screen_spaces.h"
@@ -106,6 +107,7 @@ public:
         dependencies.defaults = &defaults;
         dependencies.workspace = workspace.get();
         dependencies.process = process.get();
+        dependencies.alerts = &alerts;
         dependencies.trashStateProvider = [] { return TrashState::empty; };
         dependencies.alwaysEmptyTrashProvider = [] { return false; };
         dependencies.darkTrashProvider = [] { return false; };
@@ -225,6 +227,8 @@ public:
     DockPreferences preferences{defaults};
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
     std::shared_ptr<FakeProcessInfo> process = std::make_shared<FakeProcessInfo>();
+    /// The model's alerts.
+    FakeAlerts alerts;
     std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>();
     std::shared_ptr<FakePointer> pointer = std::make_shared<FakePointer>();
     std::shared_ptr<FakeFullScreenSpaces> spaces = std::make_shared<FakeFullScreenSpaces>();

@@ -1,11 +1,13 @@
 #include "dock/input/dock_drag_data.h"
 #include "dock_view_fixture.h"
+#include "support/event_wait.h"
 #include "support/fake_drag_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -79,6 +81,12 @@ protected:
                 .endedByKey = byKey};
     }
 
+    /// The view acts on a drop once it has answered it: on the loop's next turn.
+    void runDropActions() {
+        QCoreApplication::processEvents();
+        settle();
+    }
+
     static void expectCleared(const DockView& view) {
         EXPECT_FALSE(view.dragSession().isActive());
         EXPECT_FALSE(view.dragSession().reorderSlot());
@@ -117,6 +125,7 @@ TEST_F(DockDrag, AnApplicationDraggedTwoSlotsRightIsShownThereAndStaysThere) {
     drag->outcome.action = Qt::CopyAction;
 
     pressAndPull(view, QStringLiteral("Mail"));
+    runDropActions();
 
     EXPECT_EQ(drag->runs, 1);
     EXPECT_EQ(titles(view), (QStringList{"Finder", "Notes", "Calendar", "Mail", "Maps", "Trash"}));
@@ -183,8 +192,38 @@ TEST_F(DockDrag, FilesFromElsewhereArePinnedOnEmptySpaceAndDragsWithoutFilesRefu
     EXPECT_TRUE(dragOver(view, files, empty));
     EXPECT_FALSE(view.dragSession().dropIndex()) << "no marker for drags from elsewhere";
     EXPECT_TRUE(drop(view, files, empty));
-    settle();
+    runDropActions();
     EXPECT_GE(indexOf(view, QStringLiteral("report.txt")), 0);
+}
+
+TEST_F(DockDrag, ADropIsAnsweredBeforeTheAlertItEndsInAsksTheUser) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Inbox"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = home.filePath(QStringLiteral("Outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(folder + QStringLiteral("/one.txt"), "kept");
+    write(outside + QStringLiteral("/one.txt"), "new");
+    model->pin(QUrl::fromLocalFile(folder));
+    DockView& view = shownDock();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(outside + QStringLiteral("/one.txt"))});
+
+    const Point inbox = centre(view, QStringLiteral("Inbox"));
+    EXPECT_TRUE(dragOver(view, files, inbox));
+    EXPECT_TRUE(drop(view, files, inbox));
+    EXPECT_TRUE(alerts.shown().empty()) << "no alert runs inside the drop, before the source hears of it";
+
+    ASSERT_TRUE(waitUntil([&] { return !alerts.shown().empty(); })) << "the name clash is reported after";
+    QFile kept(folder + QStringLiteral("/one.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/one.txt")));
 }
 
 } // namespace
