@@ -34,8 +34,9 @@ public:
     virtual Outcome run(QWidget& source, std::unique_ptr<QMimeData> data, const QImage& image) = 0;
 };
 
-/// The toolkit's drag (XDND on X11), with the pointer and its buttons read from the window system
-/// when the drag ends and Escape seen among the drag's key events.
+/// The toolkit's drag (XDND on X11), with the end point where the button was released (else the
+/// pointer when the drag ends), the buttons read when it ends, and Escape seen among the drag's
+/// key events.
 class ToolkitDragSystem final : public DockDragSystem {
 public:
     Outcome run(QWidget& source, std::unique_ptr<QMimeData> data, const QImage& image) override;
