@@ -1,8 +1,10 @@
 #include "app/dock_session_fixture.h"
+#include "dock/dock_layout.h"
 #include "model/pin.h"
 #include "platform/property_list.h"
 #include "support/accessibility_bus_tree.h"
 #include "support/event_wait.h"
+#include "support/qt_printing.h"
 #include "support/required_services.h"
 #include "support/test_bundle.h"
 #include "support/test_window_client.h"
@@ -17,11 +19,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace pilvo {
@@ -86,9 +92,9 @@ int field(const QString& text, const QString& name) {
     return line.match(text).captured(1).toInt();
 }
 
-// The frames of the process's mapped windows, top-left and y down.
-std::vector<QRect> mappedWindows(qint64 pid) {
-    std::vector<QRect> frames;
+// The process's mapped windows by id, with their frames (top-left and y down).
+std::map<QString, QRect> visibleWindows(qint64 pid) {
+    std::map<QString, QRect> windows;
     const QList<QByteArray> ids =
         output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                            QStringLiteral("--pid"), QString::number(pid)})
@@ -99,20 +105,32 @@ std::vector<QRect> mappedWindows(qint64 pid) {
         }
         const QString info = QString::fromUtf8(
             output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromUtf8(id)}));
-        frames.emplace_back(field(info, QStringLiteral("Absolute upper-left X")),
-                            field(info, QStringLiteral("Absolute upper-left Y")),
-                            field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+        windows[QString::fromUtf8(id)] =
+            QRect(field(info, QStringLiteral("Absolute upper-left X")),
+                  field(info, QStringLiteral("Absolute upper-left Y")), field(info, QStringLiteral("Width")),
+                  field(info, QStringLiteral("Height")));
+    }
+    return windows;
+}
+
+// The frames of the process's mapped windows.
+std::vector<QRect> mappedWindows(qint64 pid) {
+    std::vector<QRect> frames;
+    for (const auto& [id, frame] : visibleWindows(pid)) {
+        frames.push_back(frame);
     }
     return frames;
+}
+
+// Whether `window` lies where the dock panel of `screen` does.
+bool alongBottom(const QRect& window, const QRect& screen) {
+    return window.left() == screen.left() && window.width() == screen.width() &&
+           window.bottom() == screen.bottom() && window.height() <= panelReach;
 }
 
 // True when every monitor has a mapped panel along its bottom edge and no panel lies elsewhere.
 bool panelsAlongTheBottomOf(const std::vector<QRect>& screens, qint64 pid) {
     const std::vector<QRect> windows = mappedWindows(pid);
-    const auto alongBottom = [](const QRect& window, const QRect& screen) {
-        return window.left() == screen.left() && window.width() == screen.width() &&
-               window.bottom() == screen.bottom() && window.height() <= panelReach;
-    };
     const bool everyScreen = std::ranges::all_of(screens, [&](const QRect& screen) {
         return std::ranges::any_of(windows, [&](const QRect& window) { return alongBottom(window, screen); });
     });
@@ -178,10 +196,16 @@ protected:
     }
 
     // Two pinned applications around the marker one, so the marker tile sits inside the dock; with
-    // `dropTargets`, a fourth application and a pinned folder after them.
+    // `dropTargets`, a fourth application and a pinned folder after them, and the dark application
+    // notes the files it is opened with (`openedFiles`).
     void layOutHome(const QString& markerIdentifier = QStringLiteral("com.example.Marker"),
                     bool dropTargets = false) {
         const QString applications = home_.filePath(QStringLiteral("Applications"));
+        const QString opener = home_.filePath(QStringLiteral("opener.sh"));
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.opened\"\n");
+        script.close();
         QVariantList pins;
         for (const auto& [name, colour] : {std::pair{QStringLiteral("Grey"), QColor(90, 90, 90)},
                                            std::pair{QStringLiteral("Marker"), markerColour},
@@ -192,10 +216,12 @@ protected:
             }
             const QString identifier =
                 name == QStringLiteral("Marker") ? markerIdentifier : QStringLiteral("com.example.") + name;
-            const QString bundle =
-                makeTestBundle(applications, name + QStringLiteral(".app"),
-                               {{QStringLiteral("CFBundleIdentifier"), identifier},
-                                {QStringLiteral("CFBundleIconFile"), QStringLiteral("icon.png")}});
+            QVariantMap info{{QStringLiteral("CFBundleIdentifier"), identifier},
+                             {QStringLiteral("CFBundleIconFile"), QStringLiteral("icon.png")}};
+            if (dropTargets && name == QStringLiteral("Dark")) {
+                info.insert(QStringLiteral("CFBundleExecutable"), name);
+            }
+            const QString bundle = makeTestBundle(applications, name + QStringLiteral(".app"), info, opener);
             writeTestIcon(bundle, QStringLiteral("icon.png"), colour, 256);
             pins.append(QVariantMap{{QStringLiteral("tile-data"),
                                      QVariantMap{{QStringLiteral("file-data"),
@@ -228,6 +254,88 @@ protected:
         EXPECT_TRUE(
             waitUntil([&] { return (shown = marker(dockBand())).pixels >= shownPixels; }, changeDeadline));
         return shown;
+    }
+
+    // Waits until the tile of `colour` is drawn and in the same place on two readings running (icons
+    // arrive and tiles slide in later on a busy machine), and answers where.
+    Marker restingTile(QColor colour) {
+        Marker last;
+        Marker shown;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                shown = marker(dockBand(), colour);
+                const bool still =
+                    shown.pixels >= shownPixels && shown.pixels == last.pixels && shown.bounds == last.bounds;
+                last = shown;
+                return still;
+            },
+            changeDeadline))
+            << "the tile of " << colour.name().toStdString() << " comes to rest";
+        return shown;
+    }
+
+    // Where the tiles of the drop targets' dock lie on the screen: each tile's middle, and a point of
+    // the shelf between the groups. Running applications of other programs may join the first group,
+    // so the folder and the Trash are found from the dock's right end: the row is centred on the
+    // monitor, and the dark tile is the fourth from its left end (after Finder, Grey and Marker).
+    struct DropPoints {
+        QPoint application;
+        QPoint folder;
+        QPoint trash;
+        QPoint shelf;
+    };
+
+    DropPoints dropPoints() {
+        const QRectF dark = restingTile(darkTileColour).bounds;
+        const QRectF pale = restingTile(paleColour).bounds;
+        const double step = pale.center().x() - dark.center().x();
+        const double size = step / (1 + DockLayout::spacingFactor);
+        const double separator = std::max(DockLayout::separatorFactor * size, DockLayout::separatorFloor);
+        const double centre = screens_[0].x() + screens_[0].width() / 2.0;
+        const double trash = 2 * centre - dark.center().x() + 3 * step;
+        const double folder = trash - step;
+        const int middle = static_cast<int>(dark.top() + size / 2);
+        // Just above the icons' bottom edge, where only the shelf is.
+        const int shelf = static_cast<int>(dark.top() + size - 4);
+        return {.application = QPoint(static_cast<int>(dark.center().x()), middle),
+                .folder = QPoint(static_cast<int>(folder), middle),
+                .trash = QPoint(static_cast<int>(trash), middle),
+                .shelf = QPoint(static_cast<int>(folder - (size + separator) / 2), shelf)};
+    }
+
+    // The files the dark application was last opened with.
+    QStringList openedFiles() const {
+        QFile opened(home_.filePath(QStringLiteral("Applications/Dark.app/Contents/MacOS/Dark.opened")));
+        if (!opened.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The id of a window of the dock that is not one of its panels: an alert.
+    std::optional<QString> alertWindow() const {
+        for (const auto& [id, frame] : visibleWindows(dock_.processId())) {
+            if (std::ranges::none_of(screens_,
+                                     [&](const QRect& screen) { return alongBottom(frame, screen); })) {
+                return id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Answers the alert on screen with its default button.
+    bool dismissAlert() {
+        return waitUntil(
+            [&] {
+                const std::optional<QString> alert = alertWindow();
+                if (alert) {
+                    output(QStringLiteral("xdotool"),
+                           {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *alert});
+                    output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+                }
+                return !alertWindow();
+            },
+            changeDeadline);
     }
 
     std::vector<QRect> screens_;
@@ -492,6 +600,146 @@ TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
     EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
         << "120 pt up: removed";
     EXPECT_EQ(storedPinTitles(home_.path()), (QStringList{"Grey", "Dark", "Pale", "Inbox"}));
+}
+
+TEST_F(DocksTest, AnApplicationDraggedTwoSlotsRightIsStoredThereAndStaysAfterARestart) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    startDock();
+    const Marker resting = restingTile(markerColour);
+    const Marker pale = restingTile(paleColour);
+
+    // Past the middle of the last application's tile, short of the separator.
+    const QPoint from = resting.bounds.center();
+    dragTile(from, QPoint(pale.bounds.center().x() + pale.bounds.width() / 4, from.y()));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return storedPinTitles(home_.path()) == QStringList{"Grey", "Dark", "Pale", "Marker", "Inbox"};
+        },
+        changeDeadline))
+        << storedPinTitles(home_.path()).join(u',').toStdString() << errors_.toStdString();
+
+    restartDock();
+    pointAt(away_);
+    EXPECT_GT(restingTile(markerColour).bounds.center().x(), restingTile(paleColour).bounds.center().x())
+        << "the tile is drawn after the last application";
+}
+
+// What our own XDND source made of a drop of `files` at `point` of the screen: "accepted",
+// "refused", or its error output.
+QString dropFiles(QPoint point, const QStringList& files, bool move = false) {
+    QProcess source;
+    QStringList arguments{QString::number(point.x()), QString::number(point.y())};
+    if (move) {
+        arguments << QStringLiteral("--move");
+    }
+    source.start(QStringLiteral(PILVO_TEST_DRAG_SOURCE), arguments + files);
+    if (!source.waitForFinished(std::chrono::milliseconds(changeDeadline).count())) {
+        source.kill();
+        source.waitForFinished();
+        return QStringLiteral("no answer in time");
+    }
+    return QString::fromUtf8(source.readAllStandardOutput() + source.readAllStandardError()).trimmed();
+}
+
+QString makeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+    return path;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(DocksTest, FilesDroppedFromAnotherProgramGoWhereTheTileUnderThemSays) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    const QString outside = home_.filePath(QStringLiteral("Outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const auto inHome = [&](const QString& path) { return home_.filePath(path); };
+    const auto exists = [&](const QString& path) { return QFileInfo::exists(inHome(path)); };
+    makeFile(inHome(QStringLiteral("Inbox/kept.txt")), "kept");
+    const QString tool =
+        makeTestBundle(outside, QStringLiteral("Tool.app"),
+                       {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.Tool")}});
+    startDock();
+
+    struct Row {
+        const char* name;
+        QPoint DropPoints::*target;
+        QStringList files;
+        bool move;
+        std::function<bool()> done;
+    };
+    const std::vector<Row> rows = {
+        {"a document dropped on an application opens with it",
+         &DropPoints::application,
+         {makeFile(outside + QStringLiteral("/letter.txt"), "letter")},
+         false,
+         [&] { return openedFiles() == QStringList{outside + QStringLiteral("/letter.txt")}; }},
+        {"files dropped on a folder move into it beside what it holds",
+         &DropPoints::folder,
+         {makeFile(outside + QStringLiteral("/one.txt"), "one"),
+          makeFile(outside + QStringLiteral("/two.txt"), "two")},
+         true,
+         [&] {
+             return exists(QStringLiteral("Inbox/one.txt")) && exists(QStringLiteral("Inbox/two.txt")) &&
+                    !exists(QStringLiteral("Outside/one.txt")) &&
+                    !exists(QStringLiteral("Outside/two.txt")) &&
+                    contentOf(inHome(QStringLiteral("Inbox/kept.txt"))) == "kept";
+         }},
+        {"a file dropped on the Trash goes to the Trash",
+         &DropPoints::trash,
+         {makeFile(outside + QStringLiteral("/old.txt"), "old")},
+         false,
+         [&] {
+             return exists(QStringLiteral(".Trash/old.txt")) && !exists(QStringLiteral("Outside/old.txt"));
+         }},
+        {"an application dropped on a folder is pinned, not moved into it",
+         &DropPoints::folder,
+         {tool},
+         true,
+         [&] {
+             return storedPinTitles(home_.path()).contains(QStringLiteral("Tool")) && QFileInfo::exists(tool);
+         }},
+        {"a document dropped on the shelf between the groups is pinned",
+         &DropPoints::shelf,
+         {makeFile(outside + QStringLiteral("/notes.txt"), "notes")},
+         false,
+         [&] { return storedPinTitles(home_.path()).contains(QStringLiteral("notes")); }},
+    };
+    for (const Row& row : rows) {
+        // Each drop changes the dock, so the tiles are found again once it is at rest.
+        const QPoint target = dropPoints().*row.target;
+        EXPECT_EQ(dropFiles(target, row.files, row.move), QStringLiteral("accepted")) << row.name;
+        EXPECT_TRUE(waitUntil(row.done, changeDeadline)) << row.name << "\n" << errors_.toStdString();
+    }
+}
+
+TEST_F(DocksTest, ADropThatEndsInAnAlertLeavesTheDockTakingDrops) {
+    layOutHome(QStringLiteral("com.example.Marker"), true);
+    const QString outside = home_.filePath(QStringLiteral("Outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    makeFile(home_.filePath(QStringLiteral("Inbox/one.txt")), "kept");
+    const QString clash = makeFile(outside + QStringLiteral("/one.txt"), "new");
+    const QString old = makeFile(outside + QStringLiteral("/old.txt"), "old");
+    startDock();
+    const DropPoints at = dropPoints();
+
+    // The folder holds a file of that name: nothing is replaced, and an alert says so.
+    EXPECT_EQ(dropFiles(at.folder, {clash}, true), QStringLiteral("accepted"))
+        << "the drop is answered before the alert waits for the user";
+    ASSERT_TRUE(waitUntil([&] { return alertWindow().has_value(); }, changeDeadline))
+        << errors_.toStdString();
+    ASSERT_TRUE(dismissAlert());
+    EXPECT_EQ(contentOf(home_.filePath(QStringLiteral("Inbox/one.txt"))), "kept");
+    EXPECT_TRUE(QFileInfo::exists(clash));
+
+    EXPECT_EQ(dropFiles(at.trash, {old}), QStringLiteral("accepted"));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(home_.filePath(QStringLiteral(".Trash/old.txt"))); },
+                          changeDeadline))
+        << errors_.toStdString();
 }
 
 } // namespace

@@ -24,6 +24,9 @@ constexpr auto replyTimeout = std::chrono::seconds(20);
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
 };
+struct Disconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
 template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 class Source {
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
         uris += "\r\n";
     }
 
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, Disconnect> owned(xcb_connect(nullptr, nullptr));
+    xcb_connection_t* connection = owned.get();
     if (xcb_connection_has_error(connection) != 0) {
         std::fprintf(stderr, "no display\n");
         return 2;
@@ -192,6 +196,5 @@ int main(int argc, char** argv) {
     }
     const bool accepted = (finished->data.data32[1] & 1U) != 0;
     std::puts(accepted ? "accepted" : "refused");
-    xcb_disconnect(connection);
     return accepted ? 0 : 1;
 }
