@@ -28,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace pilvo {
@@ -258,26 +260,37 @@ protected:
 
     // Waits until the tile of `colour` is drawn and in the same place on two readings running (icons
     // arrive and tiles slide in later on a busy machine), and answers where.
-    Marker restingTile(QColor colour) {
-        Marker last;
+    Marker restingTile(QColor colour, std::optional<QRect> area = std::nullopt) {
+        Marker before;
         Marker shown;
         EXPECT_TRUE(waitUntil(
             [&] {
-                shown = marker(dockBand(), colour);
-                const bool still =
-                    shown.pixels >= shownPixels && shown.pixels == last.pixels && shown.bounds == last.bounds;
-                last = shown;
-                return still;
+                before = std::exchange(shown, marker(area.value_or(dockBand()), colour));
+                return shown.pixels >= shownPixels && shown.pixels == before.pixels &&
+                       shown.bounds == before.bounds;
             },
             changeDeadline))
-            << "the tile of " << colour.name().toStdString() << " comes to rest";
+            << "the tile of " << colour.name().toStdString() << " comes to rest: " << describe(before)
+            << " then " << describe(shown);
         return shown;
     }
 
+    static std::string describe(const Marker& tile) {
+        return QStringLiteral("%1 pixels in %2x%3+%4+%5")
+            .arg(tile.pixels)
+            .arg(tile.bounds.width())
+            .arg(tile.bounds.height())
+            .arg(tile.bounds.x())
+            .arg(tile.bounds.y())
+            .toStdString();
+    }
+
     // Where the tiles of the drop targets' dock lie on the screen: each tile's middle, and a point of
-    // the shelf between the groups. Running applications of other programs may join the first group,
-    // so the folder and the Trash are found from the dock's right end: the row is centred on the
-    // monitor, and the dark tile is the fourth from its left end (after Finder, Grey and Marker).
+    // the shelf between the groups. They are found from the marker and the pale tile, whose pure
+    // colours no other icon has (running applications of other programs may join the dock, with
+    // icons of any other colour). Those applications join the first group, so the folder and the
+    // Trash are found from the dock's right end: the row is centred on the monitor, and the marker
+    // tile is the third from its left end (after Finder and Grey).
     struct DropPoints {
         QPoint application;
         QPoint folder;
@@ -286,18 +299,18 @@ protected:
     };
 
     DropPoints dropPoints() {
-        const QRectF dark = restingTile(darkTileColour).bounds;
+        const QRectF marked = restingTile(markerColour).bounds;
         const QRectF pale = restingTile(paleColour).bounds;
-        const double step = pale.center().x() - dark.center().x();
+        const double step = (pale.center().x() - marked.center().x()) / 2;
         const double size = step / (1 + DockLayout::spacingFactor);
         const double separator = std::max(DockLayout::separatorFactor * size, DockLayout::separatorFloor);
         const double centre = screens_[0].x() + screens_[0].width() / 2.0;
-        const double trash = 2 * centre - dark.center().x() + 3 * step;
+        const double trash = 2 * centre - marked.center().x() + 2 * step;
         const double folder = trash - step;
-        const int middle = static_cast<int>(dark.top() + size / 2);
+        const int middle = static_cast<int>(marked.top() + size / 2);
         // Just above the icons' bottom edge, where only the shelf is.
-        const int shelf = static_cast<int>(dark.top() + size - 4);
-        return {.application = QPoint(static_cast<int>(dark.center().x()), middle),
+        const int shelf = static_cast<int>(marked.top() + size - 4);
+        return {.application = QPoint(static_cast<int>(marked.center().x() + step), middle),
                 .folder = QPoint(static_cast<int>(folder), middle),
                 .trash = QPoint(static_cast<int>(trash), middle),
                 .shelf = QPoint(static_cast<int>(folder - (size + separator) / 2), shelf)};
@@ -583,19 +596,23 @@ TEST_F(DocksTest, RemovingAMonitorRebuildsTheDocks) {
 TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
     layOutHome(QStringLiteral("com.example.Marker"), true);
     startDock();
-    const Marker resting = shownMarker();
+    const Marker resting = restingTile(markerColour);
     ASSERT_GE(resting.pixels, shownPixels);
+    // The row of the resting tiles: the dragged icon, above them, is not looked for there.
+    const QRect row(dockBand().left(), resting.bounds.top(), dockBand().width(), resting.bounds.height());
 
     // Pressed near the tile's top edge, so the release point lies about as far above the tiles.
     const QPoint from(resting.bounds.center().x(), resting.bounds.top() + 8);
     dragTile(from, from - QPoint(0, 40));
-    // The dock handles the pointer in order: the tile grows under it only after the drag ended.
-    pointAt(from);
+    // Found again: running applications of other programs may have moved the row meanwhile.
+    const Marker kept = restingTile(markerColour, row);
+    const QPoint again(kept.bounds.center().x(), kept.bounds.top() + 8);
+    pointAt(again);
     EXPECT_TRUE(
         waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * grownArea; }, changeDeadline))
         << "40 pt up: kept";
 
-    dragTile(from, from - QPoint(0, 120));
+    dragTile(again, again - QPoint(0, 120));
     pointAt(away_);
     EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels == 0; }, changeDeadline))
         << "120 pt up: removed";
@@ -605,12 +622,11 @@ TEST_F(DocksTest, AnItemDraggedFarUpLeavesTheDockAndOneDraggedALittleUpStays) {
 TEST_F(DocksTest, AnApplicationDraggedTwoSlotsRightIsStoredThereAndStaysAfterARestart) {
     layOutHome(QStringLiteral("com.example.Marker"), true);
     startDock();
-    const Marker resting = restingTile(markerColour);
-    const Marker pale = restingTile(paleColour);
+    const QPoint from = restingTile(markerColour).bounds.center();
 
-    // Past the middle of the last application's tile, short of the separator.
-    const QPoint from = resting.bounds.center();
-    dragTile(from, QPoint(pale.bounds.center().x() + pale.bounds.width() / 4, from.y()));
+    // Released over the folder, past every application: the tile takes the last slot before the
+    // separator, wherever running applications of other programs have moved the row meanwhile.
+    dragTile(from, QPoint(dropPoints().folder.x(), from.y()));
     EXPECT_TRUE(waitUntil(
         [&] {
             return storedPinTitles(home_.path()) == QStringList{"Grey", "Dark", "Pale", "Marker", "Inbox"};
@@ -626,7 +642,7 @@ TEST_F(DocksTest, AnApplicationDraggedTwoSlotsRightIsStoredThereAndStaysAfterARe
 
 // What our own XDND source made of a drop of `files` at `point` of the screen: "accepted",
 // "refused", or its error output.
-QString dropFiles(QPoint point, const QStringList& files, bool move = false) {
+std::string dropFiles(QPoint point, const QStringList& files, bool move = false) {
     QProcess source;
     QStringList arguments{QString::number(point.x()), QString::number(point.y())};
     if (move) {
@@ -636,9 +652,9 @@ QString dropFiles(QPoint point, const QStringList& files, bool move = false) {
     if (!source.waitForFinished(std::chrono::milliseconds(changeDeadline).count())) {
         source.kill();
         source.waitForFinished();
-        return QStringLiteral("no answer in time");
+        return "no answer in time";
     }
-    return QString::fromUtf8(source.readAllStandardOutput() + source.readAllStandardError()).trimmed();
+    return (source.readAllStandardOutput() + source.readAllStandardError()).trimmed().toStdString();
 }
 
 QString makeFile(const QString& path, const QByteArray& content) {
@@ -712,7 +728,7 @@ TEST_F(DocksTest, FilesDroppedFromAnotherProgramGoWhereTheTileUnderThemSays) {
     for (const Row& row : rows) {
         // Each drop changes the dock, so the tiles are found again once it is at rest.
         const QPoint target = dropPoints().*row.target;
-        EXPECT_EQ(dropFiles(target, row.files, row.move), QStringLiteral("accepted")) << row.name;
+        EXPECT_EQ(dropFiles(target, row.files, row.move), "accepted") << row.name;
         EXPECT_TRUE(waitUntil(row.done, changeDeadline)) << row.name << "\n" << errors_.toStdString();
     }
 }
@@ -728,7 +744,7 @@ TEST_F(DocksTest, ADropThatEndsInAnAlertLeavesTheDockTakingDrops) {
     const DropPoints at = dropPoints();
 
     // The folder holds a file of that name: nothing is replaced, and an alert says so.
-    EXPECT_EQ(dropFiles(at.folder, {clash}, true), QStringLiteral("accepted"))
+    EXPECT_EQ(dropFiles(at.folder, {clash}, true), "accepted")
         << "the drop is answered before the alert waits for the user";
     ASSERT_TRUE(waitUntil([&] { return alertWindow().has_value(); }, changeDeadline))
         << errors_.toStdString();
@@ -736,7 +752,7 @@ TEST_F(DocksTest, ADropThatEndsInAnAlertLeavesTheDockTakingDrops) {
     EXPECT_EQ(contentOf(home_.filePath(QStringLiteral("Inbox/one.txt"))), "kept");
     EXPECT_TRUE(QFileInfo::exists(clash));
 
-    EXPECT_EQ(dropFiles(at.trash, {old}), QStringLiteral("accepted"));
+    EXPECT_EQ(dropFiles(at.trash, {old}), "accepted");
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(home_.filePath(QStringLiteral(".Trash/old.txt"))); },
                           changeDeadline))
         << errors_.toStdString();
