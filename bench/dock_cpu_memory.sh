@@ -24,12 +24,7 @@ now_ns() { date +%s%N; }
 # The dock's first frame: the probe reads the band every few milliseconds and prints when it first
 # shows something.
 probe_output="$bench_dir/bench-first-frame"
-"$probe" "$dock_area" 10 >"$probe_output" &
-probe_pid=$!
-until grep -q '^ready$' "$probe_output"; do
-  kill -0 "$probe_pid"
-  sleep 0.01
-done
+start_screen_probe "$dock_area" 10 "$probe_output"
 started=$(now_ns)
 start_demo_dock "$dock_program" "$bench_home" "$bench_log"
 if ! wait "$probe_pid"; then
@@ -54,14 +49,7 @@ sleep "$idle_seconds"
 idle=$(cpu_percent "$ticks" "$ns")
 
 # One xdotool run of moves back and forth along the tiles, at the given rate.
-moves=()
-step=$(((sweep_to - sweep_from) / moves_per_second))
-pause=$(awk -v rate="$moves_per_second" 'BEGIN { printf "%.4f", 1 / rate }')
-for ((i = 0; i < sweep_seconds * moves_per_second; i++)); do
-  phase=$((i % (2 * moves_per_second)))
-  offset=$((phase < moves_per_second ? phase : 2 * moves_per_second - phase))
-  moves+=(mousemove "$((sweep_from + offset * step))" "$tile_row" sleep "$pause")
-done
+sweep_moves "$sweep_from" "$sweep_to" "$tile_row" "$sweep_seconds" "$moves_per_second"
 ticks=$(cpu_ticks) ns=$(now_ns)
 xdotool "${moves[@]}"
 sweep=$(cpu_percent "$ticks" "$ns")
