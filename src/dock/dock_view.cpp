@@ -36,18 +36,6 @@ constexpr double antialiasingMargin = 2;
 // Tiles of a dock hidden further than this take no clicks.
 constexpr double clickableHiddenAmount = 0.3;
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.isEmpty()) {
-        return b;
-    }
-    if (b.isEmpty()) {
-        return a;
-    }
-    const double x0 = std::min(a.minX(), b.minX());
-    const double y0 = std::min(a.minY(), b.minY());
-    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
-}
-
 } // namespace
 
 DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* parent)
@@ -275,34 +263,43 @@ void DockView::needFrames() {
     host_.frameLoop().wake();
 }
 
-Rect DockView::contentBounds() const {
-    Rect bounds;
-    double largest = 0;
+QRegion DockView::contentRegion() const {
+    QRegion region;
+    const auto add = [&](const Rect& rect) {
+        if (!rect.isEmpty()) {
+            region += toWindowRect(rect, height());
+        }
+    };
+    // Each tile's column: its icon, its badge and their shadows. Only the badge shows above a tile.
+    const auto addColumn = [&](const Rect& frame) {
+        const double above =
+            badgeReachAbovePerPillHeight * DockBadgePainter::pillHeight(frame.width()) + antialiasingMargin;
+        add({frame.minX() - paintMargin, frame.minY() - paintMargin, frame.width() + 2 * paintMargin,
+             frame.height() + paintMargin + above});
+    };
     for (const DockTile& tile : tiles_) {
-        bounds = unite(bounds, tile.frame);
-        largest = std::max(largest, tile.frame.width());
+        addColumn(tile.frame);
     }
     for (const RetiringDockIcon& icon : retiringIcons_) {
-        bounds = unite(bounds, icon.frame);
+        addColumn(icon.frame);
     }
+    // The shelf's band holds its shadow, the reflections, the separator and the running indicators.
     if (!frames_.empty()) {
-        bounds = unite(bounds, DockLayout::shelfFrame(frames_).offsetBy(0, -hiddenAmount_ * hideDistance()));
+        add(DockLayout::shelfFrame(frames_)
+                .offsetBy(0, -hiddenAmount_ * hideDistance())
+                .insetBy(-paintMargin, -paintMargin));
     }
-    if (bounds.isEmpty()) {
-        return {};
-    }
-    const double above =
-        badgeReachAbovePerPillHeight * DockBadgePainter::pillHeight(largest) + antialiasingMargin;
-    return {bounds.minX() - paintMargin, bounds.minY() - paintMargin, bounds.width() + 2 * paintMargin,
-            bounds.height() + paintMargin + above};
+    return region;
 }
 
 void DockView::requestRedraw() {
-    const Rect bounds = contentBounds();
-    const Rect dirty = unite(bounds, paintedBounds_);
-    paintedBounds_ = bounds;
+    // Only the tiles' columns and the shelf's band: the empty space above the shorter tiles of a
+    // magnified row is neither cleared nor sent to the window system.
+    QRegion region = contentRegion();
+    const QRegion dirty = region + paintedRegion_;
+    paintedRegion_ = std::move(region);
     if (!dirty.isEmpty()) {
-        update(toWindowRect(dirty, height()));
+        update(dirty);
     }
 }
 

@@ -109,7 +109,7 @@ public:
     const QSet<QString>& appearingIDs() const { return appearingIDs_; }
     const std::optional<DockTransition>& membershipTransition() const { return membershipTransition_; }
     const std::vector<RetiringDockIcon>& retiringIcons() const { return retiringIcons_; }
-    /// Where the panel takes pointer input, as last handed to the window system.
+    /// Where the panel takes pointer input, as of the latest frame.
     const DockInputRegion& inputRegion() const { return inputRegion_; }
     const DockHoverLabel& hoverLabel() const { return *hoverLabel_; }
     DockImageCache& imageCache() { return imageCache_; }
@@ -161,9 +161,10 @@ public:
     /// widget coordinates; the hover label draws itself.
     void paintDock(QPainter& painter);
 
-    /// Where everything the view draws now lies, badges and shadows included (view coordinates, y up):
-    /// a frame repaints this and what it covered before.
-    Rect contentBounds() const;
+    /// Where everything the view draws now lies, badges and shadows included, in the widget's
+    /// coordinates (y down): the columns of the tiles and the shelf's band. A frame repaints this and
+    /// what it covered before.
+    QRegion contentRegion() const;
 
     /// The height of every dock panel and view, in points.
     static constexpr double panelHeight = 340;
@@ -278,8 +279,8 @@ private:
     std::optional<int> separatorIndex_;
     std::optional<ScreenInfo> screen_;
     DockInputRegion inputRegion_;
-    bool inputRegionWritten_ = false;
-    Rect paintedBounds_;
+    std::optional<QRegion> writtenInputRegion_;
+    QRegion paintedRegion_;
 
     DockKeyboardNavigation navigation_;
     DockPointerInput pointerInput_;

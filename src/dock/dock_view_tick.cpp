@@ -428,13 +428,18 @@ void DockView::updateInputRegion(const Frame& frame) {
             Rect(frame.shelf.minX() - zoneSideMargin, 0, frame.shelf.width() + 2 * zoneSideMargin, edgeHeight)
                 .intersection(bounds));
     }
-    if (inputRegionWritten_ && region == inputRegion_) {
+    if (writtenInputRegion_ && region == inputRegion_) {
         return;
     }
     inputRegion_ = std::move(region);
-    inputRegionWritten_ = true;
+    // The window system gets whole points: a region that moved by less than one is not sent again.
+    QRegion written = inputRegion_.toWindowRegion(height());
+    if (writtenInputRegion_ == written) {
+        return;
+    }
+    writtenInputRegion_ = std::move(written);
     if (PanelWindows* panels = host_.panelWindows()) {
-        panels->setInputRegion(*panelWindow(), inputRegion_.toWindowRegion(height()));
+        panels->setInputRegion(*panelWindow(), *writtenInputRegion_);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 namespace pilvo {
 namespace {
@@ -330,21 +331,29 @@ TEST_F(FrameLoop, ClicksPassThroughWhereTheDockDrawsNothing) {
         << "an unchanged region is not written again";
 }
 
-// The smallest rectangle holding every pixel `image` does not leave transparent.
-QRect drawnArea(const QImage& image) {
-    QRect area;
+// How many pixels `image` does not leave transparent, and the first of them outside `region`.
+struct DrawnPixels {
+    int count = 0;
+    std::optional<QPoint> outside;
+};
+
+DrawnPixels drawnPixels(const QImage& image, const QRegion& region) {
+    DrawnPixels drawn;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             if (qAlpha(line[x]) != 0) {
-                area |= QRect(x, y, 1, 1);
+                ++drawn.count;
+                if (!drawn.outside && !region.contains(QPoint(x, y))) {
+                    drawn.outside = QPoint(x, y);
+                }
             }
         }
     }
-    return area;
+    return drawn;
 }
 
-TEST_F(FrameLoop, EverythingDrawnLiesInsideTheRepaintedBounds) {
+TEST_F(FrameLoop, EverythingDrawnLiesInsideTheRepaintedRegion) {
     DockView& view = openShownDock();
     for (const RunningApplication& application : workspace->runningApplications()) {
         badges[application.processIdentifier] = QStringLiteral("1234");
@@ -365,11 +374,10 @@ TEST_F(FrameLoop, EverythingDrawnLiesInsideTheRepaintedBounds) {
         QPainter painter(&image);
         view.paintDock(painter);
         painter.end();
-        const QRect drawn = drawnArea(image);
-        EXPECT_FALSE(drawn.isEmpty()) << size;
-        EXPECT_TRUE(toWindowRect(view.contentBounds(), view.height()).contains(drawn))
-            << "icon size " << size << ": drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width()
-            << "x" << drawn.height();
+        const DrawnPixels drawn = drawnPixels(image, view.contentRegion());
+        EXPECT_GT(drawn.count, 0) << size;
+        EXPECT_EQ(drawn.outside, std::nullopt)
+            << "icon size " << size << ": drawn at " << drawn.outside->x() << "," << drawn.outside->y();
     }
 }
 
