@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace pilvo {
 
@@ -79,8 +82,20 @@ void DockFrameLoop::runRound() {
             member.view->tick();
         }
     }
+    const bool wasAwake = awake_;
     awake_ = anyViewWantsFrames();
+    if (wasAwake && !awake_) {
+        releaseFreedMemory();
+    }
     restartTimer();
+}
+
+// Start-up and every magnified frame allocate and free images; the allocator keeps what was freed
+// in its heaps, so a dock coming to rest hands it back to the system.
+void DockFrameLoop::releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 bool DockFrameLoop::anyViewWantsFrames() const {

@@ -20,7 +20,7 @@ class DockView;
 /// they read. While no view wants frames the timer drops to `slowPollInterval`, so that a pointer
 /// arriving in a zone or a full-screen change is still noticed; `wake()` runs a round at once and
 /// brings the full rate back, and so does any pointer motion where the pointer service reports it.
-/// Main thread only.
+/// Coming to rest, it gives the memory the frames freed back to the system. Main thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.
@@ -77,6 +77,7 @@ private:
 
     void restartTimer();
     bool anyViewWantsFrames() const;
+    static void releaseFreedMemory();
     std::optional<Point> samplePointer() const;
 
     std::shared_ptr<PointerService> pointerService_;
