@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace pilvo {
 namespace {
@@ -94,6 +95,8 @@ TEST_F(QuickLookContentTest, otherThingsShowTheirIcon) {
         binary[byte] = static_cast<char>(byte);
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Inner")));
+    // Opening a pipe for reading would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
     const struct {
         const char* description;
         QString path;
@@ -101,6 +104,7 @@ TEST_F(QuickLookContentTest, otherThingsShowTheirIcon) {
         {"a binary file", file(QStringLiteral("data.bin"), binary)},
         {"a damaged picture", file(QStringLiteral("broken.png"), QByteArray("\x89PNG not really"))},
         {"a folder", path(QStringLiteral("Inner"))},
+        {"a named pipe called like a text file", path(QStringLiteral("pipe.txt"))},
         {"a missing file", path(QStringLiteral("gone.txt"))},
     };
     for (const auto& row : cases) {
