@@ -38,6 +38,9 @@ void DockView::beginDrag(int index) {
     if (!drag_.begin(entries_, index, restingFrames())) {
         return;
     }
+    if (stack_) {
+        stack_->close();
+    }
     hovered_.reset();
     membershipTransition_.reset();
     membershipOrigins_.clear();

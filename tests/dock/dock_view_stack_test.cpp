@@ -4,6 +4,7 @@
 #include "stacks/stack_panel.h"
 #include "stacks/stack_preferences.h"
 #include "support/fake_directory_reader.h"
+#include "support/fake_drag_system.h"
 #include "support/fake_work_queue.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,16 @@ TEST_F(DockStacks, AnOpenStackKeepsTheDockShownAndFrozen) {
     view.stack()->close();
     settle();
     EXPECT_NE(view.frames(), frozen) << "closing the stack lets the row follow the pointer again";
+}
+
+TEST_F(DockStacks, DraggingATileClosesTheOpenStack) {
+    DockView& view = shownDock();
+    view.setDragSystem(std::make_unique<FakeDragSystem>());
+    view.activate(indexOf(view, QStringLiteral("Alpha")));
+    ASSERT_TRUE(view.isStackVisible());
+
+    view.beginDrag(indexOf(view, QStringLiteral("Beta")));
+    EXPECT_FALSE(view.isStackVisible());
 }
 
 } // namespace
