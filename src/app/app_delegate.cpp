@@ -16,8 +16,9 @@ namespace pilvo {
 
 AppDelegate::AppDelegate(Platform platform, WindowControlServices windowControl)
     : logger_(programSubsystem, QStringLiteral("lifecycle")), signalSources_(makeTerminationSignals()),
-      platform_(std::move(platform)), defaults_(platform_.preferences->domain(programBundleIdentifier)),
-      preferences_(defaults_), folderAccess_(defaults_, platform_.bookmarks),
+      platform_(std::move(platform)), updater_(platform_.alerts.get()),
+      defaults_(platform_.preferences->domain(programBundleIdentifier)), preferences_(defaults_),
+      folderAccess_(defaults_, platform_.bookmarks),
       stackPreferences_(std::make_unique<StackPreferences>(
           defaults_, std::nullopt, platform_.preferences.get(), NotificationCenter::defaultCenter())),
       thumbnailCache_(std::make_unique<StackThumbnailCache>(StackThumbnailCache::Dependencies{
@@ -62,6 +63,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         QCoreApplication::quit();
         return;
     }
+    updater_.start();
+    installMenus();
 
     QPointer<AppDelegate> weakSelf(this);
     model_->onChange = [weakSelf] {

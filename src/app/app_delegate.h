@@ -2,6 +2,9 @@
 
 #include "app/dock_hot_key.h"
 #include "app/menu_tracking.h"
+#include "app/program_menu.h"
+#include "app/software_updater.h"
+#include "app/status_item.h"
 #include "app/termination_signals.h"
 #include "core/error.h"
 #include "core/logger.h"
@@ -82,6 +85,22 @@ public:
     /// shows a full-screen space), else to the first dock, for keyboard navigation.
     void focusDock();
 
+    /// The program's menu: the status item's, and the dock's on its empty space and divider.
+    std::unique_ptr<QMenu> makeMenu() override;
+
+    /// The application menu ("Pilvo Settings…", updates, support page, "Quit Pilvo"), whose
+    /// shortcuts are live on the windows whose menu bar holds it. Made at launch.
+    QMenu* mainMenu() const { return mainMenu_.get(); }
+
+    /// Opens the maker's support page in the browser; an alert says where it is when it cannot.
+    void showSupportPage();
+
+    /// Runs the open panel and pins what the user chose, in order.
+    void addItems();
+
+    /// The tray icon; none before launch, or when it was quit at once.
+    StatusItem* statusItem() const { return statusItem_.get(); }
+
     /// Two per screen, the normal panel first.
     const std::vector<std::unique_ptr<DockWindowController>>& docks() const { return docks_; }
 
@@ -111,6 +130,10 @@ private:
     void relayOutDocks();
     void reserveDockBands(const std::vector<ScreenInfo>& screens, bool enabled);
     void registerHotKey();
+    // Menus (app_delegate_menus.cpp).
+    /// The application menu and the status item.
+    void installMenus();
+    ProgramMenu::Actions menuActions();
     DockModel::Dependencies modelDependencies();
     void installStackCallbacks();
     void stackArtworkChanged();
@@ -122,6 +145,7 @@ private:
     std::unique_ptr<TerminationSignals> signalSources_;
     bool terminationRequested_ = false;
     Platform platform_;
+    SoftwareUpdater updater_;
     UserDefaults defaults_;
     DockPreferences preferences_;
     FolderAccessStore folderAccess_;
@@ -146,6 +170,8 @@ private:
     // After the frame loop: docks leave it when they close.
     std::vector<std::unique_ptr<DockWindowController>> docks_;
     MenuTracking menuTracking_;
+    std::unique_ptr<QMenu> mainMenu_;
+    std::unique_ptr<StatusItem> statusItem_;
     std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
     // Every screen as it was when the docks were last built.

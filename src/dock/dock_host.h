@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
+
 namespace pilvo {
 
 class DockFrameLoop;
@@ -64,6 +66,10 @@ public:
     /// A closed stack pop-up for the folder at `url`; null (the default) where stacks are not
     /// offered, and a click on a folder tile then does nothing.
     virtual std::unique_ptr<StackController> makeStack(const QString& url);
+
+    /// The program's own menu, made anew for each use: the dock's empty space and its divider show
+    /// it; none by default.
+    virtual std::unique_ptr<QMenu> makeMenu();
 };
 
 } // namespace pilvo

@@ -44,7 +44,8 @@ DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* p
       lastTickTime_(host.frameLoop().clock().uptime()),
       pointerInput_(tiles_, {.activate = [this](int index) { activate(index); },
                              .showMenu = [this](int index, Point point) { showContextMenu(index, point); },
-                             .beginDrag = [this](int index) { beginDrag(index); }}),
+                             .beginDrag = [this](int index) { beginDrag(index); },
+                             .showApplicationMenu = [this](Point point) { showApplicationMenu(point); }}),
       menuPopup_([this] { refreshLayout(); }), dragSystem_(std::make_unique<ToolkitDragSystem>()) {
     // Before anything asks the toolkit to describe this view.
     DockAccessible::install();

@@ -141,6 +141,9 @@ public:
     /// Pops up the context menu of row `index` at `point` (view coordinates, y up).
     void showContextMenu(int index, Point point);
 
+    /// Pops up the program's menu (the host's) at `point` (view coordinates, y up).
+    void showApplicationMenu(Point point);
+
     /// The context menu on screen now; null when none is.
     QMenu* openMenu() const { return menuPopup_.openMenu(); }
 
@@ -244,6 +247,8 @@ private:
     Rect screenFrame(int index) const;
     // Menus (dock_view_menus.cpp).
     std::unique_ptr<QMenu> folderMenu(const DockItem& item);
+    /// Shows `menu` at `point` (view coordinates, y up); nothing for a missing or empty menu.
+    void popUp(std::unique_ptr<QMenu> menu, Point point);
     /// Marks the layout due and brings the frame loop to full rate.
     void needFrames();
 

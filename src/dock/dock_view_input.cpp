@@ -143,11 +143,6 @@ void DockView::showContextMenu(int index, Point point) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
         return;
     }
-    std::unique_ptr<QMenu> menu = contextMenu(entries_[static_cast<std::size_t>(index)]);
-    if (!menu || menu->isEmpty()) {
-        return;
-    }
-    menuPopup_.show(std::move(menu), mapToGlobal(QPointF(point.x, height() - point.y)).toPoint());
+    popUp(contextMenu(entries_[static_cast<std::size_t>(index)]), point);
 }
-
 } // namespace pilvo

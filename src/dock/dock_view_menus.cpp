@@ -1,5 +1,5 @@
 // The dock view's context menus: the model's menu of an item with the dock's additions, a
-// minimised window's menu and a folder's menu.
+// minimised window's menu, a folder's menu, and the program's menu on the dock's empty space.
 #include "dock/dock_host.h"
 #include "dock/dock_view.h"
 #include "dock/input/dock_context_menu.h"
@@ -51,6 +51,17 @@ std::unique_ptr<QMenu> DockView::folderMenu(const DockItem& item) {
                }),
                .remove = withView([item](DockView& self) { self.host_.model().remove(item); }),
                .open = withView([item](DockView& self) { self.host_.model().activate(item); })});
+}
+
+void DockView::showApplicationMenu(Point point) {
+    popUp(host_.makeMenu(), point);
+}
+
+void DockView::popUp(std::unique_ptr<QMenu> menu, Point point) {
+    if (!menu || menu->isEmpty()) {
+        return;
+    }
+    menuPopup_.show(std::move(menu), mapToGlobal(QPointF(point.x, height() - point.y)).toPoint());
 }
 
 } // namespace pilvo

@@ -28,7 +28,8 @@ protected:
     PointerInput()
         : input(tiles, {.activate = [this](int index) { activated.push_back(index); },
                         .showMenu = [this](int index, Point) { menus.push_back(index); },
-                        .beginDrag = [this](int index) { drags.push_back(index); }}) {}
+                        .beginDrag = [this](int index) { drags.push_back(index); },
+                        .showApplicationMenu = [this](Point point) { dockMenus.push_back(point); }}) {}
 
     void click(int index, Point down, Point up, std::optional<Point> through = std::nullopt) {
         input.press(index, down, Qt::LeftButton, Qt::NoModifier);
@@ -43,6 +44,7 @@ protected:
     std::vector<int> activated;
     std::vector<int> menus;
     std::vector<int> drags;
+    std::vector<Point> dockMenus;
     DockPointerInput input;
 };
 
@@ -87,7 +89,8 @@ TEST_F(PointerInput, MovingMoreThanFivePointsTurnsThePressIntoADragAndNoClick) {
 TEST_F(PointerInput, WithoutDraggingOfferedAMovedPressEndsWithoutAClick) {
     DockPointerInput plain(tiles, {.activate = [this](int index) { activated.push_back(index); },
                                    .showMenu = nullptr,
-                                   .beginDrag = nullptr});
+                                   .beginDrag = nullptr,
+                                   .showApplicationMenu = nullptr});
     plain.press(app, {125, 35}, Qt::LeftButton, Qt::NoModifier);
     plain.move({140, 35});
     EXPECT_TRUE(plain.isDragging());
@@ -101,8 +104,10 @@ TEST_F(PointerInput, ControlClickAndSecondaryPressShowTheMenuAndStartNoPress) {
     input.release({185, 35});
     input.press(app, {125, 35}, Qt::RightButton, Qt::NoModifier);
     input.press(std::nullopt, {20, 35}, Qt::RightButton, Qt::NoModifier);
+    input.press(std::nullopt, {30, 35}, Qt::LeftButton, Qt::ControlModifier);
 
-    EXPECT_EQ(menus, (std::vector<int>{folder, app})) << "no menu outside the tiles";
+    EXPECT_EQ(menus, (std::vector<int>{folder, app})) << "no tile's menu outside the tiles";
+    EXPECT_EQ(dockMenus, (std::vector<Point>{{20, 35}, {30, 35}})) << "the dock's own menu there";
     EXPECT_TRUE(activated.empty());
 }
 
@@ -121,7 +126,7 @@ TEST_F(PointerInput, ThePressFollowsItsTileAcrossAReload) {
     EXPECT_EQ(activated, std::vector<int>{2}) << "a tile that left takes no click";
 }
 
-TEST_F(PointerInput, APressOutsideEveryTileDoesNothing) {
+TEST_F(PointerInput, APrimaryPressOutsideEveryTileDoesNothing) {
     click(-1, {20, 35}, {20, 35});
     input.press(std::nullopt, {20, 35}, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(input.isPressed());

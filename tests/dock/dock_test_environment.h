@@ -24,6 +24,7 @@
 #include "support/simulated_accessibility_workspace.h"
 #include "windows/window_manager.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <algorithm>
 #include <map>
@@ -76,12 +77,20 @@ public:
     std::unique_ptr<StackController> makeStack(const QString& url) override {
         return stacks ? stacks(url) : nullptr;
     }
+    /// A menu titled "Pilvo" with one item, "Settings…".
+    std::unique_ptr<QMenu> makeMenu() override {
+        ++menusMade;
+        auto menu = std::make_unique<QMenu>(QStringLiteral("Pilvo"));
+        menu->addAction(QStringLiteral("Settings…"));
+        return menu;
+    }
 
     std::vector<DockWindow> windows;
     /// Makes the stack pop-ups of folder tiles; unset, folder tiles open none.
     std::function<std::unique_ptr<StackController>(const QString& url)> stacks;
     bool menuTracking = false;
     int avoidanceUpdates = 0;
+    int menusMade = 0;
 
 private:
     DockModel& model_;

@@ -274,6 +274,20 @@ TEST_F(DockInput, AClickActivatesTheTileUnderItAndARightClickShowsItsMenu) {
     EXPECT_EQ(workspace->openedURLs().size(), 1u) << "a Control-click is no click";
 }
 
+// Every right-click asks for a new menu: the program's menu is never shared between popups.
+TEST_F(DockInput, ARightClickBesideTheTilesShowsTheProgramsMenu) {
+    DockView& view = shownDock();
+    const Rect& first = view.tiles().front().frame;
+    const Point beside{first.minX() - 2, first.midY()};
+    ASSERT_FALSE(view.tileAt(beside).has_value());
+
+    mouse(view, QEvent::MouseButtonPress, beside, Qt::RightButton);
+    ASSERT_NE(view.openMenu(), nullptr);
+    EXPECT_EQ(view.openMenu()->title(), QStringLiteral("Pilvo"));
+    mouse(view, QEvent::MouseButtonPress, beside, Qt::RightButton);
+    EXPECT_EQ(host->menusMade, 2);
+}
+
 TEST_F(DockInput, AClickOnAMinimisedWindowRestoresIt) {
     const pid_t mail = launchWithWindows(QStringLiteral("Mail"), {{QStringLiteral("Draft"), true}});
     DockWindow window = minimisedWindow(mail, DockWindow::identifier(elements[0]), QStringLiteral("Draft"));

@@ -16,6 +16,8 @@ void DockPointerInput::press(std::optional<int> tile, Point point, Qt::MouseButt
         cancel();
         if (tile && actions_.showMenu) {
             actions_.showMenu(*tile, point);
+        } else if (!tile && actions_.showApplicationMenu) {
+            actions_.showApplicationMenu(point);
         }
         return;
     }

@@ -14,8 +14,9 @@ namespace pilvo {
 /// The pointer's buttons on the dock's tiles: a press, a drag that starts once the pointer moved
 /// more than `dragThreshold` from the press, a release that counts as a click inside the pressed
 /// tile's click frame, and the context-menu trigger (a secondary press, or a primary one with
-/// Control held). Points are in the dock view's coordinates (y up). The pressed tile is kept by
-/// its key, so a reload during the press does not turn the release into a click on another tile.
+/// Control held): a tile's menu on a tile, the dock's own menu elsewhere. Points are in the dock view's
+/// coordinates (y up). The pressed tile is kept by its key, so a reload during the press does not turn the
+/// release into a click on another tile.
 class DockPointerInput {
 public:
     struct Actions {
@@ -26,6 +27,8 @@ public:
         /// The press on tile `index` turned into a drag; unset while the dock offers no dragging,
         /// in which case the press simply ends without a click.
         std::function<void(int index)> beginDrag;
+        /// The menu of the dock itself, for the trigger outside every tile, at `point`.
+        std::function<void(Point point)> showApplicationMenu;
     };
 
     /// Works on `tiles`, which must outlive the input (the view's tiles).
