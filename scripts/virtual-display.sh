@@ -1,5 +1,5 @@
 # Sourced by scripts/test and scripts/run: a virtual X display with two monitors side by side,
-# a window manager, a compositor, a system tray and a session bus. Everything started here is stopped on exit.
+# a window manager, a compositor and a session bus. Everything started here is stopped on exit.
 
 virtual_display_pids=()
 
@@ -45,11 +45,6 @@ start_virtual_display() {
 
   xcompmgr >"$log_dir/xcompmgr.log" 2>&1 &
   virtual_display_pids+=($!)
-
-  # A tray that embeds icons, on the left monitor's top edge, out of the docks' way.
-  trayer --edge top --align right --widthtype request --height 24 --monitor 0 >"$log_dir/trayer.log" 2>&1 &
-  virtual_display_pids+=($!)
-  wait_for xdotool search --class trayer
 
   local bus_output
   bus_output=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)

@@ -32,6 +32,50 @@ std::vector<QRect> monitors() {
     return found;
 }
 
+namespace {
+
+int field(const QString& text, const QString& name) {
+    const QRegularExpression line(name + QStringLiteral(R"(:\s+(-?\d+))"));
+    return line.match(text).captured(1).toInt();
+}
+
+// The frames of the mapped windows that `xdotool search --onlyvisible` finds with `criteria`.
+std::vector<QRect> visibleWindows(const QStringList& criteria) {
+    std::vector<QRect> frames;
+    const QList<QByteArray> ids =
+        output(QStringLiteral("xdotool"),
+               QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria)
+            .split('\n');
+    for (const QByteArray& id : ids) {
+        if (!id.isEmpty()) {
+            frames.push_back(windowFrame(QString::fromUtf8(id)));
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+QRect windowFrame(const QString& window) {
+    const QString info =
+        QString::fromUtf8(output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+    return {field(info, QStringLiteral("Absolute upper-left X")),
+            field(info, QStringLiteral("Absolute upper-left Y")), field(info, QStringLiteral("Width")),
+            field(info, QStringLiteral("Height"))};
+}
+
+std::vector<QRect> mappedWindows(qint64 pid) {
+    return visibleWindows({QStringLiteral("--pid"), QString::number(pid)});
+}
+
+QRect trayArea() {
+    QRect area;
+    for (const QRect& frame : visibleWindows({QStringLiteral("--class"), QStringLiteral("trayer")})) {
+        area |= frame;
+    }
+    return area;
+}
+
 QImage screenshot(const QRect& area) {
     const QString crop =
         QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());

@@ -26,6 +26,15 @@ QByteArray output(const QString& program, const QStringList& arguments);
 /// The monitors of the virtual display, top-left and y down.
 std::vector<QRect> monitors();
 
+/// Where the X window `window` (its id) lies on the screen, top-left and y down.
+QRect windowFrame(const QString& window);
+
+/// The frames of the process's mapped windows, top-left and y down.
+std::vector<QRect> mappedWindows(qint64 pid);
+
+/// Where a system tray (trayer) lies on the display; empty while none shows.
+QRect trayArea();
+
 /// What the screen shows in `area`.
 QImage screenshot(const QRect& area);
 

@@ -115,15 +115,6 @@ std::map<QString, QRect> visibleWindows(qint64 pid) {
     return windows;
 }
 
-// The frames of the process's mapped windows.
-std::vector<QRect> mappedWindows(qint64 pid) {
-    std::vector<QRect> frames;
-    for (const auto& [id, frame] : visibleWindows(pid)) {
-        frames.push_back(frame);
-    }
-    return frames;
-}
-
 // Whether `window` lies where the dock panel of `screen` does.
 bool alongBottom(const QRect& window, const QRect& screen) {
     return window.left() == screen.left() && window.width() == screen.width() &&
@@ -526,9 +517,8 @@ TEST_F(DocksTest, AMaximisedWindowEndsAboveTheRestingDock) {
 
     window.send("maximize");
     const auto bottom = [&] {
-        const QString info = QString::fromUtf8(
-            output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.window())}));
-        return field(info, QStringLiteral("Absolute upper-left Y")) + field(info, QStringLiteral("Height"));
+        const QRect frame = windowFrame(QString::number(window.window()));
+        return frame.y() + frame.height();
     };
     EXPECT_TRUE(waitUntil([&] { return bottom() > 400 && bottom() <= tile.bounds.top(); }, changeDeadline))
         << "the window ends at " << bottom() << ", the tile starts at " << tile.bounds.top();

@@ -4,22 +4,46 @@
 #include "support/event_wait.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace pilvo {
 namespace {
 
-QString xdotool(const QStringList& arguments) {
-    return QString::fromUtf8(output(QStringLiteral("xdotool"), arguments)).trimmed();
+void xdotool(const QStringList& arguments) {
+    output(QStringLiteral("xdotool"), arguments);
 }
 
-/// The user's own values of the system dock's two keys, which the take-over changes.
+void click(QPoint point) {
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+/// The user's own values of the system dock's keys, two of which the take-over changes.
 const QVariantMap userDock{{QStringLiteral("autohide"), false},
                            {QStringLiteral("autohide-delay"), 0.25},
                            {QStringLiteral("orientation"), QStringLiteral("bottom")}};
 
+/// How far above a menu's bottom edge its last row is surely hit.
+constexpr int lastRowReach = 10;
+
+/// The dock beside a system tray of its own, which embeds icons.
 class MenusTest : public DockSessionTest {
 protected:
+    void SetUp() override {
+        DockSessionTest::SetUp();
+        tray_.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                     QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                     QStringLiteral("--height"), QStringLiteral("24")});
+        ASSERT_TRUE(tray_.waitForStarted()) << "trayer is installed by scripts/setup";
+        ASSERT_TRUE(waitUntil([] { return !trayArea().isEmpty(); }, changeDeadline)) << "the tray shows";
+    }
+
+    void TearDown() override {
+        DockSessionTest::TearDown();
+        tray_.terminate();
+        tray_.waitForFinished();
+    }
+
     QVariantMap dockDomain() const {
         QFile file(home_.filePath(QStringLiteral("Library/Preferences/com.apple.dock.plist")));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -32,38 +56,38 @@ protected:
         }
     }
 
-    /// The program's mapped windows.
-    QStringList visibleWindows() const {
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(dock_.processId())})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    /// Where a window lies on the screen.
-    static QRect geometry(const QString& window) {
-        static const QRegularExpression pattern(
-            QStringLiteral(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"));
-        const auto match =
-            pattern.match(xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
-        if (!match.hasMatch()) {
-            return {};
-        }
-        return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                match.captured(4).toInt()};
-    }
-
-    /// The program's icon in the tray along the top of the screen: a small window of its own there.
+    /// The program's icon: its window in the tray.
     std::optional<QRect> trayIcon() const {
-        for (const QString& window : visibleWindows()) {
-            const QRect frame = geometry(window);
-            if (!frame.isEmpty() && frame.top() < trayHeight && frame.height() <= trayHeight) {
-                return frame;
+        const QRect tray = trayArea();
+        for (const QRect& window : mappedWindows(dock_.processId())) {
+            if (!window.isEmpty() && tray.contains(window)) {
+                return window;
             }
         }
         return std::nullopt;
     }
 
-    static constexpr int trayHeight = 32;
+    /// Clicks the icon at `icon` and answers where the menu that pops up lies; empty when none does.
+    /// The menu opens by the icon, far above the panels, which the dock may rebuild meanwhile.
+    QRect popUpMenu(const QRect& icon) const {
+        const int middle = monitors().at(0).center().y();
+        click(icon.center());
+        QRect menu;
+        const bool shown = waitUntil(
+            [&] {
+                for (const QRect& window : mappedWindows(dock_.processId())) {
+                    if (window != icon && !window.isEmpty() && window.top() < middle) {
+                        menu = window;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            changeDeadline);
+        return shown ? menu : QRect();
+    }
+
+    QProcess tray_;
 };
 
 TEST_F(MenusTest, TheTrayIconsMenuRestoresTheSystemDockAndQuits) {
@@ -76,16 +100,11 @@ TEST_F(MenusTest, TheTrayIconsMenuRestoresTheSystemDockAndQuits) {
     ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, changeDeadline))
         << "the icon appears in the tray\n"
         << errors_.toStdString();
-    const int before = static_cast<int>(visibleWindows().size());
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
-             QString::number(icon->center().y())});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return static_cast<int>(visibleWindows().size()) > before; }, changeDeadline))
-        << "a primary click pops the menu up";
+    const QRect menu = popUpMenu(*icon);
+    ASSERT_FALSE(menu.isEmpty()) << "a primary click pops the menu up";
 
-    // Up from no selection takes the last row, "Restore System Dock & Quit".
-    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Up"),
-             QStringLiteral("Return")});
+    // The last row is "Restore System Dock & Quit".
+    click({menu.center().x(), menu.bottom() - lastRowReach});
     ASSERT_TRUE(waitUntil([&] { return dock_.state() == QProcess::NotRunning; }, changeDeadline))
         << errors_.toStdString();
     EXPECT_EQ(dock_.exitStatus(), QProcess::NormalExit);
