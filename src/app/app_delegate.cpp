@@ -255,6 +255,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     trashState_->stop();
+    windowAvoidanceUpdate_.cancel();
     windowAvoidance_->stop();
     if (hotKey_) {
         hotKey_->unregister();
@@ -309,7 +310,7 @@ void AppDelegate::preferencesChanged() {
     } else {
         rebuildDocks();
     }
-    updateWindowAvoidance();
+    windowAvoidanceUpdate_.request();
 }
 
 // Icons that follow the appearance are made anew, and every dock draws the new look at once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/coalesced_call.h"
 #include "app/dock_hot_key.h"
 #include "app/menu_tracking.h"
 #include "app/program_menu.h"
@@ -77,6 +78,9 @@ public:
     /// them clear.
     void updateWindowAvoidance() override;
 
+    /// The first dock's width: that dock derives the resting icon size first.
+    std::optional<double> referenceDockWidth() override;
+
     /// Closes every dock and builds a normal panel and a full-screen overlay for each screen that
     /// shows the dock ("allDisplays": every screen, else the first).
     void rebuildDocks();
@@ -129,6 +133,7 @@ private:
     /// Lays every dock out again and redraws it.
     void relayOutDocks();
     void reserveDockBands(const std::vector<ScreenInfo>& screens, bool enabled);
+    static constexpr std::chrono::milliseconds frameInterval{1000 / 60};
     void registerHotKey();
     // Menus (app_delegate_menus.cpp).
     /// The application menu and the status item.
@@ -172,6 +177,9 @@ private:
     MenuTracking menuTracking_;
     std::unique_ptr<QMenu> mainMenu_;
     std::unique_ptr<StatusItem> statusItem_;
+    // A divider drag changes the preferences on every pointer event; other applications' windows
+    // move at most once a frame.
+    CoalescedCall windowAvoidanceUpdate_{frameInterval, [this] { updateWindowAvoidance(); }};
     std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
     // Every screen as it was when the docks were last built.

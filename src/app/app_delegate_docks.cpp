@@ -76,6 +76,13 @@ void AppDelegate::relayOutDocks() {
     }
 }
 
+std::optional<double> AppDelegate::referenceDockWidth() {
+    if (docks_.empty()) {
+        return std::nullopt;
+    }
+    return docks_.front()->dockView().width();
+}
+
 void AppDelegate::updateWindowAvoidance() {
     const auto& screenService = platform_.screens;
     const std::vector<ScreenInfo> screens =
@@ -99,7 +106,11 @@ void AppDelegate::updateWindowAvoidance() {
 // keeps other windows clear; a full-screen window still covers them.
 void AppDelegate::reserveDockBands(const std::vector<ScreenInfo>& screens, bool enabled) {
     PanelWindows* panels = platform_.panelWindows.get();
-    if (panels == nullptr) {
+    // A new strut while the divider is dragged makes the window manager end the drag; the band
+    // follows when the drag ends.
+    const bool resizing = std::ranges::any_of(
+        docks_, [](const auto& dock) { return dock->dockView().dividerResize().session().has_value(); });
+    if (panels == nullptr || resizing) {
         return;
     }
     for (const auto& dock : docks_) {

@@ -42,6 +42,10 @@ public:
     /// space).
     virtual void updateWindowAvoidance() = 0;
 
+    /// The width of the dock view that derives the resting icon size from "dockWidthFraction"
+    /// first (the first screen's); none when there is no such view.
+    virtual std::optional<double> referenceDockWidth() { return std::nullopt; }
+
     /// The dock's settings.
     virtual DockPreferences& preferences() = 0;
 

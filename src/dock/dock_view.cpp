@@ -224,18 +224,26 @@ void DockView::leaveEvent(QEvent* event) {
 void DockView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     notePointer(*event);
-    if (event->buttons().testFlag(Qt::LeftButton)) {
+    if (resize_.session()) {
+        updateDividerResize(viewPoint(*event));
+    } else if (event->buttons().testFlag(Qt::LeftButton)) {
         pointerInput_.move(viewPoint(*event));
     }
 }
 
 void DockView::mousePressEvent(QMouseEvent* event) {
     const Point point = viewPoint(*event);
+    if (isOverDivider(point)) {
+        pressDivider(*event, point);
+        return;
+    }
     pointerInput_.press(tileAt(point), point, event->button(), event->modifiers());
 }
 
 void DockView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && resize_.session()) {
+        endDividerResize(viewPoint(*event));
+    } else if (event->button() == Qt::LeftButton) {
         pointerInput_.release(viewPoint(*event));
     }
 }
@@ -256,6 +264,7 @@ void DockView::notePointer(const QSinglePointEvent& event) {
 void DockView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     pointerInput_.cancel();
+    resize_.end();
     host_.frameLoop().notePointerGone();
 }
 

@@ -3,7 +3,6 @@
 #include "core/geometry.h"
 #include "core/notification_center.h"
 #include "core/work_queue.h"
-#include "dock/dock_divider_resize_session.h"
 #include "dock/dock_entry.h"
 #include "dock/dock_image_cache.h"
 #include "dock/dock_input_region.h"
@@ -11,6 +10,7 @@
 #include "dock/dock_scene.h"
 #include "dock/dock_tile.h"
 #include "dock/dock_transition.h"
+#include "dock/input/dock_divider_resize.h"
 #include "dock/input/dock_drag_session.h"
 #include "dock/input/dock_drag_system.h"
 #include "dock/input/dock_keyboard_navigation.h"
@@ -157,6 +157,35 @@ public:
     /// Replaces the window system's drag (the toolkit's by default).
     void setDragSystem(std::unique_ptr<DockDragSystem> system) { dragSystem_ = std::move(system); }
 
+    // Sizing and divider resizing (dock_view_sizing.cpp).
+
+    /// Clamps a dock width to the widths that icon sizes 16 and 96 give (at most 0.98 of the
+    /// view) and stores it as "dockWidthFraction", measured so that the dock view that derives the
+    /// resting icon size first gets the icon size `width` has here.
+    void setDockWidth(double width);
+
+    /// The width fraction the current entries need at `iconSize`, at most 0.98.
+    double widthFraction(double iconSize) const;
+
+    /// The resting dock width as a fraction of the view, within the fractions of 16 and 96 pt icons.
+    double actualWidthFraction();
+
+    /// A drag of the divider, with the pointer in the view's coordinates: the press (nothing
+    /// without frames), every motion (each stores a width once the drag picked its axis), and the
+    /// release.
+    void beginDividerResize(Point pointer);
+    void updateDividerResize(Point pointer);
+    void endDividerResize(Point pointer);
+
+    /// Steps the resting icon size by `steps` times 2 pt (accessibility), within 16 … 96.
+    void stepDividerSize(int steps);
+
+    /// The divider drag in progress and its axis.
+    const DockDividerResize& dividerResize() const { return resize_; }
+    /// Where the divider is, in the view's coordinates; only meaningful while it is shown.
+    const Rect& dividerFrame() const { return dividerFrame_; }
+    bool isDividerShown() const { return dividerShown_; }
+
     /// What the view draws now, as plain values.
     DockScene scene() const;
 
@@ -190,6 +219,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void hideEvent(QHideEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -223,6 +253,15 @@ private:
     void updateHoverLabel();
     void finishOverlayEntry();
     void noteWantsFrames(const Frame& frame);
+    /// Places the divider in the separator gap, moved down by `offset`.
+    void positionDivider(double offset);
+    bool isOverDivider(Point point) const;
+    /// A press on the divider: the primary button starts a drag, the secondary one (or Control)
+    /// opens the program's menu.
+    void pressDivider(const QMouseEvent& event, Point point);
+    /// The up-down resize cursor over the divider and during its drag.
+    void updateCursor(Point pointer);
+    DockDividerResize::Row resizeRow() const;
 
     DockLayout::Frames restingFrames();
     double backingScale() const;
@@ -266,8 +305,11 @@ private:
     /// System uptime of the last user interaction, for auto-hide.
     double lastInteraction_;
     DockHoverLabel* hoverLabel_;
+    bool showsResizeCursor_ = false;
+    Rect dividerFrame_;
+    bool dividerShown_ = false;
     // Divider resizing sets the session; the frame reads it.
-    std::optional<DockDividerResizeSession> resizeSession_;
+    DockDividerResize resize_;
     QSet<QString> runningIDs_;
     std::optional<Point> lastPointer_;
     bool layoutDirty_ = true;

@@ -142,7 +142,9 @@ void DockView::tick() {
         }
     }
     placeTiles(target);
+    positionDivider(hiddenAmount_ * hideDistance());
     updateHovered(frame);
+    updateCursor(frame.pointer);
     updateInputRegion(frame);
     updateHoverLabel();
     if (frame.changed) {
@@ -227,7 +229,7 @@ void DockView::locatePointer(Frame& frame) const {
         frame.zone = p.y < top;
         frame.atEdge = p.y < edgeHeight;
     }
-    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resizeSession_ || drag_.isActive() ||
+    frame.busy = host_.isMenuTracking() || navigation_.isOn() || resize_.session() || drag_.isActive() ||
                  isStackVisible();
 }
 
@@ -262,12 +264,12 @@ void DockView::updateHiddenAmount(Frame& frame) {
 }
 
 std::optional<double> DockView::magnificationCentre(const Frame& frame) const {
-    if (resizeSession_) {
-        if (!resizeSession_->magnificationPosition) {
+    if (const auto& session = resize_.session()) {
+        if (!session->magnificationPosition) {
             return std::nullopt;
         }
         const Rect restingShelf = DockLayout::shelfFrame(frame.resting);
-        return restingShelf.minX() + restingShelf.width() * *resizeSession_->magnificationPosition;
+        return restingShelf.minX() + restingShelf.width() * *session->magnificationPosition;
     }
     if (const std::optional<int> keyboardIndex = navigation_.index();
         keyboardIndex && *keyboardIndex >= 0 &&
@@ -295,7 +297,7 @@ DockLayout::Frames DockView::targetFrames(const Frame& frame) {
 }
 
 void DockView::easeFrames(Frame& frame, const DockLayout::Frames& target) {
-    if (frame.reduceMotion || resizeSession_) {
+    if (frame.reduceMotion || resize_.session()) {
         frame.membership = true;
         frame.snap = true;
         frame.progress = 1;
@@ -379,7 +381,7 @@ void DockView::placeTiles(const DockLayout::Frames& target) {
 
 void DockView::updateHovered(Frame& frame) {
     std::optional<int> next;
-    if (resizeSession_) {
+    if (resize_.session() || isOverDivider(frame.pointer)) {
         next = std::nullopt;
     } else if (const std::optional<int> keyboardIndex = navigation_.index()) {
         if (*keyboardIndex >= 0 && static_cast<std::size_t>(*keyboardIndex) < tiles_.size()) {
@@ -404,7 +406,7 @@ void DockView::updateHovered(Frame& frame) {
 void DockView::updateInputRegion(const Frame& frame) {
     DockInputRegion region;
     const Rect bounds(0, 0, width(), height());
-    if (frame.active && resizeSession_) {
+    if (frame.active && resize_.session()) {
         region.add(bounds);
     } else if (frame.active) {
         if (hiddenAmount_ < passThroughThreshold) {
@@ -422,6 +424,9 @@ void DockView::updateInputRegion(const Frame& frame) {
                 top = std::max(top, tile.frame.maxY());
             }
             region.add(Rect(frame.shelf.minX(), 0, frame.shelf.width(), top).intersection(bounds));
+        }
+        if (dividerShown_) {
+            region.add(dividerFrame_.intersection(bounds));
         }
         // The bottom edge within reach of the shelf's ends brings a hidden dock back.
         region.add(

@@ -10,6 +10,7 @@
 #include "platform/full_screen_spaces.h"
 #include "platform/global_click_monitor.h"
 #include "platform/hot_key_service.h"
+#include "platform/login_item.h"
 #include "platform/panel_windows.h"
 #include "platform/pointer.h"
 #include "platform/preference_domain.h"
@@ -57,6 +58,8 @@ struct Platform {
     std::shared_ptr<GlobalClickMonitor> globalClicks;
     /// Changes of an open stack's folder.
     std::shared_ptr<FolderWatcher> folders;
+    /// Starting the program at login; null where the machine has no way to.
+    std::shared_ptr<LoginItemService> loginItem;
 };
 
 } // namespace pilvo

@@ -89,6 +89,16 @@ QStringList storedPinTitles(const QString& home) {
     return titles;
 }
 
+// A number the dock stored in its preference file; none while it is not there.
+std::optional<double> storedNumber(const QString& home, const QString& key) {
+    QFile file(home + QStringLiteral("/Library/Preferences/com.quorvalen.Pilvo.plist"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QVariant value = PropertyList::decode(file.readAll()).toMap().value(key);
+    return value.canConvert<double>() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
 int field(const QString& text, const QString& name) {
     const QRegularExpression line(name + QStringLiteral(R"(:\s+(-?\d+))"));
     return line.match(text).captured(1).toInt();
@@ -457,6 +467,50 @@ TEST_F(DocksTest, TheLiveCalendarTileShowsADateInPlaceOfTheBundlesIcon) {
     EXPECT_EQ(marker(dockBand()).pixels, 0) << "no pixel of the bundle's own icon";
 }
 
+// Where the dock draws its separator line in `row` (a screenshot one pixel high across the shelf):
+// a pixel much darker than the shelf left of it, with the line's highlight right beside it.
+std::optional<int> separatorColumn(const QImage& row) {
+    constexpr int darker = 40;
+    constexpr int highlight = 60;
+    const auto lightness = [&](int x) { return qGray(row.pixel(x, 0)); };
+    for (int x = row.width() - 2; x >= 2; --x) {
+        if (lightness(x) + darker < lightness(x - 2) && lightness(x + 1) > lightness(x) + highlight) {
+            return x;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(DocksTest, DraggingTheDividerUpGrowsTheTilesAndStoresALargerWidth) {
+    constexpr double narrow = 0.15;
+    // Windows are kept clear of the dock, so its band changes as it grows.
+    startDock(
+        {{QStringLiteral("dockWidthFraction"), narrow}, {QStringLiteral("keepWindowsAboveDock"), true}});
+    const Marker resting = shownMarker();
+    // The divider covers the separator gap over the shelf, where the separator line is drawn.
+    constexpr int overShelf = 10;
+    const QRect row(screens_[0].left(), screens_[0].bottom() - overShelf, screens_[0].width(), 1);
+    // Found where it stays: the row is at rest.
+    std::optional<int> separator;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<int> found = separatorColumn(screenshot(row));
+            return found && std::exchange(separator, found) == found;
+        },
+        changeDeadline));
+    const QPoint divider(row.left() + *separator, row.top());
+    constexpr int upwards = 60;
+    dragTile(divider, divider - QPoint(0, upwards));
+    pointAt(away_);
+
+    EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * 2; }, changeDeadline))
+        << "resting tile: " << resting.pixels << " pixels";
+    EXPECT_TRUE(
+        waitUntil([&] { return storedNumber(home_.path(), QStringLiteral("dockWidthFraction")) > narrow; },
+                  changeDeadline))
+        << storedNumber(home_.path(), QStringLiteral("dockWidthFraction")).value_or(-1);
+}
+
 TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {
     startDock({{QStringLiteral("autoHide"), true}});
     const QPoint edge(screens_[0].center().x(), screens_[0].bottom());
@@ -565,6 +619,10 @@ TEST_F(DocksTest, ScreenReadersSeeEachDockAsAToolbarOfButtons) {
         changeDeadline));
     QStringList buttons;
     for (const AccessibilityBusTree::Node& tile : dock->children) {
+        if (tile.name == QStringLiteral("Resize Dock")) {
+            EXPECT_EQ(tile.role, QStringLiteral("splitter")) << "the divider after the tiles";
+            continue;
+        }
         EXPECT_EQ(tile.role, QStringLiteral("push button")) << tile.name.toStdString();
         buttons << tile.name;
     }

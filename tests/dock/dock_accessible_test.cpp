@@ -21,7 +21,8 @@ TEST_F(DockAccessibility, TheDockIsAToolbarOfItsTilesAsButtons) {
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->role(), QAccessible::ToolBar);
     EXPECT_EQ(dock->text(QAccessible::Name), QStringLiteral("Pilvo"));
-    ASSERT_EQ(dock->childCount(), static_cast<int>(view.tiles().size())) << "the hover label is no child";
+    ASSERT_EQ(dock->childCount(), static_cast<int>(view.tiles().size()) + (view.isDividerShown() ? 1 : 0))
+        << "the hover label is no child; the divider follows the tiles";
 
     const int mail = indexOf(view, QStringLiteral("Mail"));
     QAccessibleInterface* tile = dock->child(mail);

@@ -85,7 +85,11 @@ public:
         return menu;
     }
 
+    std::optional<double> referenceDockWidth() override { return referenceWidth; }
+
     std::vector<DockWindow> windows;
+    /// The width of the view that derives the resting icon size first; none: each view's own.
+    std::optional<double> referenceWidth;
     /// Makes the stack pop-ups of folder tiles; unset, folder tiles open none.
     std::function<std::unique_ptr<StackController>(const QString& url)> stacks;
     bool menuTracking = false;

@@ -1,5 +1,6 @@
 #include "dock/accessibility/dock_accessible.h"
 
+#include "dock/accessibility/dock_divider_accessible.h"
 #include "dock/accessibility/dock_tile_accessible.h"
 #include "dock/dock_view.h"
 
@@ -20,6 +21,9 @@ DockAccessible::~DockAccessible() {
     for (const QAccessible::Id id : std::as_const(tiles_)) {
         QAccessible::deleteAccessibleInterface(id);
     }
+    if (divider_) {
+        QAccessible::deleteAccessibleInterface(*divider_);
+    }
 }
 
 void DockAccessible::install() {
@@ -34,14 +38,25 @@ DockView& DockAccessible::view() const {
     return *static_cast<DockView*>(widget());
 }
 
-// The hover label is drawing, not content: only the tiles count.
+// The hover label is drawing, not content: the tiles count, and the divider after them while
+// it is shown.
 int DockAccessible::childCount() const {
+    return tileCount() + (view().isDividerShown() ? 1 : 0);
+}
+
+int DockAccessible::tileCount() const {
     return static_cast<int>(view().tiles().size());
 }
 
 QAccessibleInterface* DockAccessible::child(int index) const {
     if (index < 0 || index >= childCount()) {
         return nullptr;
+    }
+    if (index == tileCount()) {
+        if (!divider_) {
+            divider_ = QAccessible::registerAccessibleInterface(new DockDividerAccessible(view()));
+        }
+        return QAccessible::accessibleInterface(*divider_);
     }
     const QString& key = view().tiles()[static_cast<std::size_t>(index)].entry().key();
     // Registered interfaces never have the id 0.

@@ -1,5 +1,6 @@
 #include "platform/linux/host_platform.h"
 
+#include "platform/file_system.h"
 #include "platform/linux/alerts_qt.h"
 #include "platform/linux/appearance_linux.h"
 #include "platform/linux/badge_label_source_dbus.h"
@@ -10,6 +11,7 @@
 #include "platform/linux/global_click_monitor_x11.h"
 #include "platform/linux/hot_key_service_x11.h"
 #include "platform/linux/inotify_folder_watcher.h"
+#include "platform/linux/login_item_linux.h"
 #include "platform/linux/panel_windows_x11.h"
 #include "platform/linux/pointer_x11.h"
 #include "platform/linux/preference_service_linux.h"
@@ -43,6 +45,8 @@ Platform makeHostPlatform() {
         std::make_shared<LinuxProcessLauncher>(), LinuxThumbnailGenerator::Options::standard());
     platform.globalClicks = GlobalClickMonitorX11::create();
     platform.folders = std::make_shared<InotifyFolderWatcher>();
+    platform.loginItem = std::make_shared<AutostartLoginItem>(
+        AutostartLoginItem::autostartFolder(FileSystem::homeDirectory()), platform.process->executablePath());
     return platform;
 }
 
