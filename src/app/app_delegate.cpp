@@ -2,6 +2,7 @@
 
 #include "app/host_system_dock_services.h"
 #include "app/host_trash_state.h"
+#include "app/settings_controller.h"
 #include "app/single_instance.h"
 #include "core/error.h"
 #include "core/integration_error.h"
@@ -70,6 +71,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     model_->onChange = [weakSelf] {
         if (AppDelegate* self = weakSelf.data()) {
             self->reloadDockViews();
+            self->updateSettingsSizing();
             self->primeStackArtwork();
             self->updateWindowAvoidance();
         }
@@ -88,6 +90,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     }
     installStackCallbacks();
+    windowAvoidance_->onPermissionChange = [weakSelf] {
+        if (weakSelf) {
+            weakSelf->refreshSettings();
+        }
+    };
     preferences_.onChange = [weakSelf] {
         if (weakSelf) {
             weakSelf->preferencesChanged();
@@ -310,6 +317,7 @@ void AppDelegate::preferencesChanged() {
     } else {
         rebuildDocks();
     }
+    updateSettingsSizing();
     windowAvoidanceUpdate_.request();
 }
 

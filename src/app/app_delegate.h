@@ -4,6 +4,7 @@
 #include "app/dock_hot_key.h"
 #include "app/menu_tracking.h"
 #include "app/program_menu.h"
+#include "app/settings_host.h"
 #include "app/software_updater.h"
 #include "app/status_item.h"
 #include "app/termination_signals.h"
@@ -39,9 +40,11 @@
 
 namespace pilvo {
 
+class SettingsController;
+
 /// Owns the program's long-lived objects for the whole run, wires them together when launching
 /// has finished, and puts things back in order on termination. Main thread only.
-class AppDelegate : public QObject, public DockHost {
+class AppDelegate : public QObject, public DockHost, public SettingsHost {
     Q_OBJECT
 public:
     /// Runs before the event loop: starts reading the termination signals, creates the program's
@@ -97,13 +100,31 @@ public:
     QMenu* mainMenu() const { return mainMenu_.get(); }
 
     /// Opens the maker's support page in the browser; an alert says where it is when it cannot.
-    void showSupportPage();
+    void showSupportPage() override;
 
     /// Runs the open panel and pins what the user chose, in order.
     void addItems();
 
     /// The tray icon; none before launch, or when it was quit at once.
     StatusItem* statusItem() const { return statusItem_.get(); }
+
+    /// Opens the settings window, made on first use and rebuilt from the current settings on every
+    /// opening, and brings it to the front.
+    void showSettings();
+
+    /// The settings window; null before the first `showSettings()`.
+    SettingsController* settings() const { return settings_.get(); }
+
+    // What the settings window reaches (app_delegate_settings.cpp).
+    DockView* sizingDockView() override;
+    bool isSystemDockHidden() const override;
+    void restoreSystemDock() override;
+    void hideSystemDock() override;
+    LoginItemService* loginItem() override;
+    bool hasWindowControlAccess() const override;
+    void requestWindowControlAccess() override;
+    void openAddress(const QUrl& url) override;
+    AlertService* alerts() override;
 
     /// Two per screen, the normal panel first.
     const std::vector<std::unique_ptr<DockWindowController>>& docks() const { return docks_; }
@@ -139,6 +160,11 @@ private:
     /// The application menu and the status item.
     void installMenus();
     ProgramMenu::Actions menuActions();
+
+    /// The settings window's sizing controls follow the docks and the settings.
+    void updateSettingsSizing();
+    /// The settings window is rebuilt (after a change of the window-control permission).
+    void refreshSettings();
     DockModel::Dependencies modelDependencies();
     void installStackCallbacks();
     void stackArtworkChanged();
@@ -180,6 +206,8 @@ private:
     // A divider drag changes the preferences on every pointer event; other applications' windows
     // move at most once a frame.
     CoalescedCall windowAvoidanceUpdate_{frameInterval, [this] { updateWindowAvoidance(); }};
+    // Made on first use; goes before the docks it reads.
+    std::unique_ptr<SettingsController> settings_;
     std::optional<DockHotKey> hotKey_;
     bool showsAllDisplays_ = true;
     // Every screen as it was when the docks were last built.

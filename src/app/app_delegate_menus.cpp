@@ -28,7 +28,7 @@ ProgramMenu::Actions AppDelegate::menuActions() {
             }
         };
     };
-    return {.showSettings = nullptr,
+    return {.showSettings = weakly(&AppDelegate::showSettings),
             .showSupportPage = weakly(&AppDelegate::showSupportPage),
             .focusDock = weakly(&AppDelegate::focusDock),
             .addItems = weakly(&AppDelegate::addItems),
