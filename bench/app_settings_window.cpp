@@ -33,8 +33,7 @@ struct SettingsBeside {
     }
 
     DockTestEnvironment environment;
-    FakeSettingsHost host{environment.preferences,
-                          [this] { return &environment.docks.front()->dockView(); }};
+    FakeSettingsHost host{environment.preferences, [this] { return &environment.docks.front()->dockView(); }};
 };
 
 // Kept to the end of the process: its widgets must not outlive the application object.

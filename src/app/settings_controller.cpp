@@ -61,7 +61,8 @@ void useSecondaryColour(QLabel* label) {
 
 SettingsController::SettingsController(SettingsHost& host) : host_(host) {
     setWindowTitle(QStringLiteral("Pilvo Settings"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setFixedSize(windowWidth, windowHeight);
     build();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -92,7 +93,8 @@ void SettingsController::buildSizing() {
     label(QStringLiteral("Dock width"), 32, 455, 120, 22);
     sizeLabel_ = valueLabel(455);
     iconSlider_ = new SettingsSlider(this);
-    iconSlider_->setToolTip(QStringLiteral("Icons scale with the Dock. You can also drag its divider to resize."));
+    iconSlider_->setToolTip(
+        QStringLiteral("Icons scale with the Dock. You can also drag its divider to resize."));
     iconSlider_->setAccessibleName(QStringLiteral("Dock width"));
     place(iconSlider_, 155, 452, 260, 24);
     updateWidthSlider();
@@ -111,8 +113,8 @@ void SettingsController::buildSizing() {
 
 void SettingsController::buildSwitches() {
     const UserDefaults& defaults = host_.preferences().defaults();
-    checkbox(QStringLiteral("Automatically hide and show Pilvo"), defaults.boolValue(PreferenceKey::autoHide), 357,
-             &SettingsController::toggleAutoHide);
+    checkbox(QStringLiteral("Automatically hide and show Pilvo"), defaults.boolValue(PreferenceKey::autoHide),
+             357, &SettingsController::toggleAutoHide);
     checkbox(QStringLiteral("Show on every display"), defaults.boolValue(PreferenceKey::allDisplays), 321,
              &SettingsController::toggleDisplays);
     replaceButton_ = checkbox(QStringLiteral("Compatibility mode: keep the system Dock available"),
@@ -121,16 +123,18 @@ void SettingsController::buildSwitches() {
                         "hide/show."),
          52, 246, 415, 32);
     LoginItemService* loginItem = host_.loginItem();
-    loginButton_ = checkbox(QStringLiteral("Open at login"), loginItem != nullptr && loginItem->isEnabled(), 206,
-                            &SettingsController::toggleLogin);
+    loginButton_ = checkbox(QStringLiteral("Open at login"), loginItem != nullptr && loginItem->isEnabled(),
+                            206, &SettingsController::toggleLogin);
     loginButton_->setEnabled(loginItem != nullptr);
-    checkbox(QStringLiteral("Keep windows above Pilvo"), defaults.boolValue(PreferenceKey::keepWindowsAboveDock),
-             170, &SettingsController::toggleKeepWindowsAbove)
-        ->setToolTip(QStringLiteral("Keeps windows above the resting icons. Magnification can overlap windows. "
-                                    "Requires Window Controls; pauses when automatic hiding is enabled."));
-    trashAppearanceButton_ =
-        checkbox(QStringLiteral("Always show the empty Trash icon"),
-                 defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon), 134, &SettingsController::toggleTrashAppearance);
+    checkbox(QStringLiteral("Keep windows above Pilvo"),
+             defaults.boolValue(PreferenceKey::keepWindowsAboveDock), 170,
+             &SettingsController::toggleKeepWindowsAbove)
+        ->setToolTip(
+            QStringLiteral("Keeps windows above the resting icons. Magnification can overlap windows. "
+                           "Requires Window Controls; pauses when automatic hiding is enabled."));
+    trashAppearanceButton_ = checkbox(QStringLiteral("Always show the empty Trash icon"),
+                                      defaults.boolValue(PreferenceKey::alwaysEmptyTrashIcon), 134,
+                                      &SettingsController::toggleTrashAppearance);
     trashAppearanceButton_->setToolTip(QStringLiteral("Changes the icon only. Files remain in the Trash."));
 }
 
@@ -141,8 +145,9 @@ void SettingsController::buildPermissions() {
         ->setToolTip(QStringLiteral("Uses Apple's live Calendar artwork. Updates automatically, even when "
                                     "Calendar is closed. No calendar access required."));
     const bool trusted = host_.hasWindowControlAccess();
-    auto* access = new QPushButton(
-        trusted ? QStringLiteral("Window Controls Enabled") : QStringLiteral("Enable Window Controls…"), this);
+    auto* access = new QPushButton(trusted ? QStringLiteral("Window Controls Enabled")
+                                           : QStringLiteral("Enable Window Controls…"),
+                                   this);
     access->setEnabled(!trusted);
     place(access, 30, 83, 230, 32);
     connect(access, &QPushButton::clicked, this, [this] { host_.requestWindowControlAccess(); });
@@ -150,8 +155,9 @@ void SettingsController::buildPermissions() {
     place(dockSettings, 266, 83, 215, 32);
     connect(dockSettings, &QPushButton::clicked, this,
             [this] { host_.openAddress(QUrl(systemDockSettingsAddress)); });
-    note(QStringLiteral("Enable Pilvo in Device Control and Data Access. If already on but not working, remove its "
-                        "entry and add Pilvo from Applications again."),
+    note(QStringLiteral(
+             "Enable Pilvo in Device Control and Data Access. If already on but not working, remove its "
+             "entry and add Pilvo from Applications again."),
          32, 35, 440, 40);
 }
 
@@ -161,7 +167,8 @@ void SettingsController::buildAppearance() {
     for (const DockAppearance value : appearances) {
         appearance->addItem(capitalised(rawValue(value)));
     }
-    const auto selected = std::find(appearances.begin(), appearances.end(), host_.preferences().dockAppearance());
+    const auto selected =
+        std::find(appearances.begin(), appearances.end(), host_.preferences().dockAppearance());
     appearance->setCurrentIndex(static_cast<int>(selected - appearances.begin()));
     appearance->setToolTip(QStringLiteral("Automatic follows the system’s Light or Dark appearance."));
     appearance->setAccessibleName(QStringLiteral("Appearance"));
@@ -171,7 +178,8 @@ void SettingsController::buildAppearance() {
     auto* tip = new QPushButton(QStringLiteral("Tip the Developer…"), this);
     place(tip, 30, 51, 190, 32);
     connect(tip, &QPushButton::clicked, this, [this] { host_.showSupportPage(); });
-    note(QStringLiteral("Tips are a way to say thanks and might help me fix a few bugs. No promises. Pilvo is free."),
+    note(QStringLiteral(
+             "Tips are a way to say thanks and might help me fix a few bugs. No promises. Pilvo is free."),
          32, 15, 446, 32);
 }
 
@@ -347,7 +355,8 @@ void SettingsController::toggleLogin(bool on) {
 
 void SettingsController::presentError(const Error& error) {
     if (AlertService* alerts = host_.alerts()) {
-        alerts->run(Alert{.style = Alert::Style::warning, .messageText = error.message(), .informativeText = {}});
+        alerts->run(
+            Alert{.style = Alert::Style::warning, .messageText = error.message(), .informativeText = {}});
     }
 }
 

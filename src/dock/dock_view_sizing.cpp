@@ -57,6 +57,9 @@ void DockView::beginDividerResize(Point pointer) {
     if (frames_.empty()) {
         return;
     }
+    if (stack_) {
+        stack_->close();
+    }
     endKeyboardNavigation();
     const DockLayout::Frames resting = restingFrames();
     const Rect restingShelf = DockLayout::shelfFrame(resting);

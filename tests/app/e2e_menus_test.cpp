@@ -44,8 +44,13 @@ protected:
         tray_.waitForFinished();
     }
 
-    QVariantMap dockDomain() const {
-        QFile file(home_.filePath(QStringLiteral("Library/Preferences/com.apple.dock.plist")));
+    QVariantMap dockDomain() const { return domain(QStringLiteral("com.apple.dock")); }
+
+    /// The program's own preference file as it is on disk.
+    QVariantMap pilvoDomain() const { return domain(QStringLiteral("com.quorvalen.Pilvo")); }
+
+    QVariantMap domain(const QString& name) const {
+        QFile file(home_.filePath(QStringLiteral("Library/Preferences/%1.plist").arg(name)));
         if (!file.open(QIODevice::ReadOnly)) {
             return {};
         }
@@ -110,6 +115,49 @@ TEST_F(MenusTest, TheTrayIconsMenuRestoresTheSystemDockAndQuits) {
     EXPECT_EQ(dock_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(dock_.exitCode(), 0) << errors_.toStdString();
     EXPECT_EQ(dockDomain(), userDock);
+}
+
+// The settings window's title, as the window system knows it.
+const QString settingsTitle = QStringLiteral("^Pilvo Settings$");
+
+QStringList settingsWindows() {
+    const QString found = QString::fromUtf8(
+        output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), settingsTitle}));
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST_F(MenusTest, SettingsFromTheTrayOpensOneWindowWhoseMagnificationSliderTheKeyboardMoves) {
+    startDock();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, changeDeadline))
+        << errors_.toStdString();
+    // Below the disabled heading, the first row the keyboard reaches is "Settings…".
+    const auto chooseSettings = [&] {
+        ASSERT_FALSE(popUpMenu(*icon).isEmpty()) << "a primary click pops the menu up";
+        xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    };
+    chooseSettings();
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = settingsWindows()).isEmpty(); }, changeDeadline))
+        << "a window titled \"Pilvo Settings\" opens\n"
+        << errors_.toStdString();
+
+    // The width slider has the keyboard first; Tab moves on to the magnification slider.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows.front()});
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), windows.front(), QStringLiteral("Tab"),
+             QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right")});
+    const auto magnification = [&]() -> std::optional<double> {
+        const QVariant value = pilvoDomain().value(QStringLiteral("magnification"));
+        return value.isValid() ? std::optional(value.toDouble()) : std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return magnification() > 1.65; }, changeDeadline))
+        << "the stored magnification: " << magnification().value_or(-1);
+
+    chooseSettings();
+    EXPECT_FALSE(waitUntil([&] { return settingsWindows().size() > 1; }, std::chrono::seconds(2)))
+        << "choosing it again brings the same window forward";
+    EXPECT_EQ(settingsWindows(), windows);
 }
 
 } // namespace

@@ -29,8 +29,7 @@ protected:
         return *window_;
     }
 
-    template <typename Widget>
-    Widget* find(const QString& text) {
+    template <typename Widget> Widget* find(const QString& text) {
         for (Widget* widget : window().findChildren<Widget*>()) {
             if (widget->text() == text) {
                 return widget;
@@ -51,9 +50,8 @@ protected:
     }
 
     int changes = 0;
-    FakeSettingsHost host_{preferences, [this]() -> DockView* {
-                               return docks.empty() ? nullptr : &docks.front()->dockView();
-                           }};
+    FakeSettingsHost host_{
+        preferences, [this]() -> DockView* { return docks.empty() ? nullptr : &docks.front()->dockView(); }};
     std::unique_ptr<SettingsController> window_;
 };
 
@@ -166,7 +164,8 @@ TEST_F(SettingsWindow, MovingTheSlidersWritesWidthAndMagnification) {
     defaults.setValue(PreferenceKey::restingIconSize, 48.0);
     settings.iconSlider()->setFocus();
     press(settings.iconSlider(), Qt::Key_PageUp);
-    EXPECT_NEAR(defaults.doubleValue(PreferenceKey::dockWidthFraction), settings.iconSlider()->doubleValue(), 1e-12);
+    EXPECT_NEAR(defaults.doubleValue(PreferenceKey::dockWidthFraction), settings.iconSlider()->doubleValue(),
+                1e-12);
     EXPECT_GT(defaults.doubleValue(PreferenceKey::restingIconSize), 48) << "the icons are sized again";
     EXPECT_EQ(changes, 1);
 
