@@ -490,25 +490,27 @@ TEST_F(DocksTest, DraggingTheDividerUpGrowsTheTilesAndStoresALargerWidth) {
     // The divider covers the separator gap over the shelf, where the separator line is drawn.
     constexpr int overShelf = 10;
     const QRect row(screens_[0].left(), screens_[0].bottom() - overShelf, screens_[0].width(), 1);
-    // Found where it stays: the row is at rest.
-    std::optional<int> separator;
+    // Tiles of other programs may join the row meanwhile and move the divider; a drag that missed
+    // it stores nothing and is made again where the divider is then.
+    constexpr int upwards = 60;
+    constexpr std::chrono::seconds dragAnswer(3);
+    const auto stored = [&] { return storedNumber(home_.path(), QStringLiteral("dockWidthFraction")); };
     ASSERT_TRUE(waitUntil(
         [&] {
-            const std::optional<int> found = separatorColumn(screenshot(row));
-            return found && std::exchange(separator, found) == found;
+            const std::optional<int> separator = separatorColumn(screenshot(row));
+            if (!separator) {
+                return false;
+            }
+            const QPoint divider(row.left() + *separator, row.top());
+            dragTile(divider, divider - QPoint(0, upwards));
+            return waitUntil([&] { return stored() > narrow; }, dragAnswer);
         },
-        changeDeadline));
-    const QPoint divider(row.left() + *separator, row.top());
-    constexpr int upwards = 60;
-    dragTile(divider, divider - QPoint(0, upwards));
+        changeDeadline))
+        << "a larger width is stored: " << stored().value_or(-1);
     pointAt(away_);
 
     EXPECT_TRUE(waitUntil([&] { return marker(dockBand()).pixels >= resting.pixels * 2; }, changeDeadline))
         << "resting tile: " << resting.pixels << " pixels";
-    EXPECT_TRUE(
-        waitUntil([&] { return storedNumber(home_.path(), QStringLiteral("dockWidthFraction")) > narrow; },
-                  changeDeadline))
-        << storedNumber(home_.path(), QStringLiteral("dockWidthFraction")).value_or(-1);
 }
 
 TEST_F(DocksTest, AnAutoHidingDockHidesAndReturnsAtTheBottomEdge) {
