@@ -99,16 +99,9 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
         return icon;
     }
     Entry& found = entry(key, icon);
-    if (!found.reflection && reflectionsLeft_ && *reflectionsLeft_ <= 0) {
-        if (!found.reflectionDeferred) {
-            found.reflectionDeferred = true;
-            deferredReflections_.push_back({key, icon});
-        }
-        return nullptr;
-    }
     if (!found.reflection) {
-        if (reflectionsLeft_) {
-            --*reflectionsLeft_;
+        if (!mayBlur(key, found, Blurred::reflection)) {
+            return nullptr;
         }
         QImage image = DockReflection::make(*icon);
         if (image.isNull()) {
@@ -119,33 +112,75 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
     return found.reflection;
 }
 
-void DockImageCache::limitReflections(int count) {
-    reflectionsLeft_ = count;
+bool DockImageCache::mayBlur(const QString& key, Entry& entry, Blurred kind) {
+    if (!blursLeft_) {
+        return true;
+    }
+    const auto index = static_cast<std::size_t>(kind);
+    if ((*blursLeft_)[index] > 0) {
+        --(*blursLeft_)[index];
+        return true;
+    }
+    if (!entry.deferred[index]) {
+        entry.deferred[index] = true;
+        deferred_.push_back({key, entry.source, kind});
+    }
+    return false;
 }
 
-std::vector<DockImageCache::DeferredReflection> DockImageCache::takeDeferredReflections() {
-    reflectionsLeft_.reset();
-    return std::exchange(deferredReflections_, {});
+void DockImageCache::limitBlurring(int count) {
+    blursLeft_ = std::array<int, 2>{count, count};
 }
 
-void DockImageCache::storeReflection(const QString& key, const ImageRef& icon, QImage reflection) {
-    const auto found = entries_.find(key);
-    if (found == entries_.end() || found->source != icon || found->reflection) {
+std::vector<DockImageCache::Deferred> DockImageCache::takeDeferred() {
+    blursLeft_.reset();
+    return std::exchange(deferred_, {});
+}
+
+DockImageCache::Made DockImageCache::make(Deferred deferred) {
+    Made made{std::move(deferred), {}, {}};
+    if (hasPixels(made.image.icon)) {
+        if (made.image.kind == Blurred::reflection) {
+            made.reflection = DockReflection::make(*made.image.icon);
+        } else {
+            made.shadow = makeIconShadow(*made.image.icon);
+        }
+    }
+    return made;
+}
+
+// A shadow that comes in makes the entry's shadowed icons and tile again.
+void DockImageCache::store(Made made) {
+    const auto found = entries_.find(made.image.key);
+    if (found == entries_.end() || found->source != made.image.icon) {
         return;
     }
-    found->reflectionDeferred = false;
-    if (!reflection.isNull()) {
-        found->reflection = makeImageRef(std::move(reflection));
+    found->deferred[static_cast<std::size_t>(made.image.kind)] = false;
+    if (made.image.kind == Blurred::reflection) {
+        if (!found->reflection && !made.reflection.isNull()) {
+            found->reflection = makeImageRef(std::move(made.reflection));
+        }
+    } else if (found->shadow.isNull() && !made.shadow.isNull()) {
+        found->shadow = std::move(made.shadow);
+        found->shadowed.clear();
+        found->tile = QImage();
     }
 }
 
-const StretchImage& DockImageCache::iconShadow(Entry& entry) {
+StretchImage DockImageCache::makeIconShadow(const QImage& icon) {
+    const QImage silhouette = halving(icon, iconShadowTileSize * iconShadowPixelsPerPoint);
+    return BlurredShadow::fromImage(silhouette, {iconShadowTileSize, iconShadowTileSize},
+                                    iconShadowBlur * blurToSigma, iconShadowPixelsPerPoint);
+}
+
+const StretchImage* DockImageCache::iconShadow(const QString& key, Entry& entry) {
     if (entry.shadow.isNull()) {
-        const QImage silhouette = halving(*entry.source, iconShadowTileSize * iconShadowPixelsPerPoint);
-        entry.shadow = BlurredShadow::fromImage(silhouette, {iconShadowTileSize, iconShadowTileSize},
-                                                iconShadowBlur * blurToSigma, iconShadowPixelsPerPoint);
+        if (!mayBlur(key, entry, Blurred::shadow)) {
+            return nullptr;
+        }
+        entry.shadow = makeIconShadow(*entry.source);
     }
-    return entry.shadow;
+    return &entry.shadow;
 }
 
 const QImage& DockImageCache::iconForWidth(const QString& key, const ImageRef& icon, double pixels) {
@@ -167,13 +202,15 @@ const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef&
     if (shadowed.isNull()) {
         // Made from the icon itself: items keep no plain copies of other sizes.
         const QImage plain = halving(*icon, pixels);
-        const StretchImage& shadow = iconShadow(found);
+        const StretchImage* shadow = iconShadow(key, found);
         shadowed = transparentImage(plain.size());
         QPainter painter(&shadowed);
         const double unit = plain.width() / iconShadowTileSize;
         const DockCanvas canvas(painter, plain.height());
         const Rect box(0, 0, plain.width(), plain.height());
-        shadow.draw(painter, box.offsetBy(0, iconShadowOffset * unit), unit, iconShadowAlpha);
+        if (shadow != nullptr) {
+            shadow->draw(painter, box.offsetBy(0, iconShadowOffset * unit), unit, iconShadowAlpha);
+        }
         DockCanvas::drawImage(painter, plain, box);
     }
     return shadowed;

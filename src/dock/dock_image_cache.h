@@ -32,21 +32,36 @@ public:
     /// An icon without pixels is returned itself and nothing is cached, so the next call tries again.
     ImageRef reflection(const QString& key, const ImageRef& icon);
 
-    /// From now on, at most `count` reflections are made by this cache's own calls; each other one
-    /// asked for is noted once for `takeDeferredReflections` and is absent (null) until
-    /// `storeReflection` brings it. Without a limit every reflection is made when asked for.
-    void limitReflections(int count);
+    /// The images of an entry that take a blur to make.
+    enum class Blurred { reflection, shadow };
 
-    struct DeferredReflection {
+    /// From now on, at most `count` reflections and `count` drop shadows are made by this cache's own
+    /// calls; each other one asked for is noted once for `takeDeferred`. Until `store` brings it, a
+    /// deferred reflection is absent (null) and the icon is drawn without its shadow. Without a limit
+    /// every image is made when asked for.
+    void limitBlurring(int count);
+
+    struct Deferred {
         QString key;
         ImageRef icon;
+        Blurred kind;
     };
 
-    /// The reflections noted since `limitReflections`; lifts the limit.
-    std::vector<DeferredReflection> takeDeferredReflections();
+    /// The images noted since `limitBlurring`; lifts the limit.
+    std::vector<Deferred> takeDeferred();
 
-    /// Keeps `reflection`, made elsewhere from `icon`, for the entry `key` while it shows `icon`.
-    void storeReflection(const QString& key, const ImageRef& icon, QImage reflection);
+    /// A deferred image, made: `reflection` or `shadow` after its kind.
+    struct Made {
+        Deferred image;
+        QImage reflection;
+        StretchImage shadow;
+    };
+
+    /// Makes what `deferred` asks for. Touches no cache; for any thread.
+    static Made make(Deferred deferred);
+
+    /// Keeps what `make` made for the entry while it shows the same icon.
+    void store(Made made);
 
     /// The top `rows` rows of the entry's reflection scaled to exactly `pixels` device pixels (the
     /// rows the shelf shows), kept while the size, the rows and the icon object stay. Null when the icon
@@ -116,8 +131,8 @@ private:
     struct Entry {
         ImageRef source;
         ImageRef reflection;
-        /// Noted for `takeDeferredReflections`, not made yet.
-        bool reflectionDeferred = false;
+        /// Noted for `takeDeferred`, not made yet; by `Blurred`.
+        std::array<bool, 2> deferred{};
         StretchImage shadow;
         std::vector<QImage> levels;
         /// `iconWithShadow` by level width.
@@ -144,11 +159,16 @@ private:
 
     Entry& entry(const QString& key, const ImageRef& icon);
     static const QImage& level(Entry& entry, double pixels);
-    const StretchImage& iconShadow(Entry& entry);
+    /// Null while the shadow is deferred.
+    const StretchImage* iconShadow(const QString& key, Entry& entry);
+    /// False, and the image noted, when the limit is reached.
+    bool mayBlur(const QString& key, Entry& entry, Blurred kind);
+    static StretchImage makeIconShadow(const QImage& icon);
 
     QHash<QString, Entry> entries_;
-    std::optional<int> reflectionsLeft_;
-    std::vector<DeferredReflection> deferredReflections_;
+    /// By `Blurred`; none without a limit.
+    std::optional<std::array<int, 2>> blursLeft_;
+    std::vector<Deferred> deferred_;
     QHash<QString, BadgeGlyphs> badges_;
     ShapeSlot<2> shelf_;
     std::array<ShapeSlot<3>, 2> shelfLayers_;

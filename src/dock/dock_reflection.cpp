@@ -1,6 +1,5 @@
 #include "dock/dock_reflection.h"
 
-#include "core/main_thread.h"
 #include "imaging/image_blur.h"
 
 #include <algorithm>
@@ -58,23 +57,6 @@ QImage DockReflection::make(const QImage& icon) {
         }
     }
     return sharp;
-}
-
-// The workers only read the icons (shared, never changed) and paint into images of their own.
-void DockReflection::makeInBackground(WorkQueue& queue, std::vector<Request> requests,
-                                      const std::function<void(std::vector<Request>)>& done) {
-    for (std::size_t start = 0; start < requests.size(); start += backgroundJobSize) {
-        const std::size_t end = std::min(start + backgroundJobSize, requests.size());
-        std::vector<Request> job(
-            std::make_move_iterator(requests.begin() + static_cast<std::ptrdiff_t>(start)),
-            std::make_move_iterator(requests.begin() + static_cast<std::ptrdiff_t>(end)));
-        queue.async([job = std::move(job), done]() mutable {
-            for (Request& request : job) {
-                request.reflection = request.icon ? make(*request.icon) : QImage();
-            }
-            dispatchToMain([job = std::move(job), done]() mutable { done(std::move(job)); });
-        });
-    }
 }
 
 } // namespace pilvo

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "core/work_queue.h"
-#include "platform/image.h"
-
 #include <QImage>
-#include <QString>
-#include <functional>
-#include <vector>
 
 namespace pilvo {
 
@@ -25,21 +19,6 @@ struct DockReflection {
     /// The reflection image (premultiplied ARGB32, 128 pixels wide, the icon's aspect), or a null image
     /// when the icon has no pixels.
     static QImage make(const QImage& icon);
-
-    /// One reflection to make: the icon, a key of the caller's, and the result (null where `make`
-    /// gives none).
-    struct Request {
-        QString key;
-        ImageRef icon;
-        QImage reflection;
-    };
-
-    /// `make` of each request's icon on `queue`, a few per job, so that a queue that is shut down
-    /// waits for one job at most. Each job's requests go to `done` on the main thread.
-    static void makeInBackground(WorkQueue& queue, std::vector<Request> requests,
-                                 const std::function<void(std::vector<Request>)>& done);
-
-    static constexpr std::size_t backgroundJobSize = 8;
 };
 
 } // namespace pilvo

@@ -158,9 +158,8 @@ void DockView::paintDock(QPainter& painter) {
     if (drawn.frames.empty()) {
         return;
     }
-    imageCache_.limitReflections(immediateReflections);
+    imageCache_.limitBlurring(immediateBlurs);
     DockPainter::draw(painter, drawn, imageCache_);
-    prepareReflections(imageCache_.takeDeferredReflections());
     DockLayout::Frames placed;
     placed.reserve(tiles_.size());
     for (std::size_t i = 0; i < tiles_.size() && i < drawn.tiles.size(); ++i) {
@@ -187,6 +186,7 @@ void DockView::paintDock(QPainter& painter) {
         painter.setOpacity(1);
     }
     DockBadgePainter::drawOverlay(painter, drawn, placed, imageCache_);
+    prepareBlurred(imageCache_.takeDeferred());
 }
 
 void DockView::paintEvent(QPaintEvent*) {

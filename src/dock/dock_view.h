@@ -205,9 +205,12 @@ public:
     /// Icons normalised at once per reload; any more are prepared on a worker thread and shown as
     /// they are until then, so that a long pin list never holds the main thread up.
     static constexpr int immediateNormalizations = 32;
-    /// Reflections made at once per paint; any more are made on a worker thread and drawn when
-    /// they are ready, so that the first paint of a long dock never holds the main thread up.
-    static constexpr int immediateReflections = 32;
+    /// Reflections and icon shadows made at once per paint, of each; any more are made on a worker
+    /// thread and drawn when they are ready, so that the first paint of a long dock never holds the
+    /// main thread up.
+    static constexpr int immediateBlurs = 32;
+    /// Images made in one background job.
+    static constexpr std::size_t blurJobSize = 8;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -233,7 +236,7 @@ private:
     // Reconciliation (dock_view_reload.cpp).
     std::vector<DockEntry> makeEntries(std::vector<ImageRef>& unprepared) const;
     void prepareArtwork(const std::vector<ImageRef>& images);
-    void prepareReflections(const std::vector<DockImageCache::DeferredReflection>& deferred);
+    void prepareBlurred(std::vector<DockImageCache::Deferred> deferred);
     void retireRemovedTiles(const QSet<QString>& newKeys, bool animate);
     DockLayout::Frames startFrames(const QHash<QString, Rect>& oldFrames, bool animate);
     void rebuildTiles(bool animate);
@@ -336,7 +339,7 @@ private:
     std::unique_ptr<DockDragSystem> dragSystem_;
     std::unique_ptr<StackController> stack_;
     // Made on first use; last, so that it stops first: the view waits for one job at most.
-    std::unique_ptr<WorkQueue> reflectionQueue_;
+    std::unique_ptr<WorkQueue> blurQueue_;
 };
 
 } // namespace pilvo

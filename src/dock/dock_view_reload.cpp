@@ -1,9 +1,9 @@
 // Reconciliation of the dock view's tiles with the model's items and the minimised windows.
 
+#include "core/main_thread.h"
 #include "dock/dock_frame_loop.h"
 #include "dock/dock_host.h"
 #include "dock/dock_hover_label.h"
-#include "dock/dock_reflection.h"
 #include "dock/dock_view.h"
 #include "model/dock_artwork.h"
 #include "model/dock_model.h"
@@ -94,31 +94,37 @@ void DockView::prepareArtwork(const std::vector<ImageRef>& images) {
     });
 }
 
-// Each batch is drawn as it comes; results for icons the view no longer shows are dropped.
-void DockView::prepareReflections(const std::vector<DockImageCache::DeferredReflection>& deferred) {
+// Each job's images are drawn as they come; those of icons the view no longer shows are dropped.
+// Jobs are small, so that a view that closes waits for one at most.
+void DockView::prepareBlurred(std::vector<DockImageCache::Deferred> deferred) {
     if (deferred.empty()) {
         return;
     }
-    std::vector<DockReflection::Request> requests;
-    requests.reserve(deferred.size());
-    for (const DockImageCache::DeferredReflection& reflection : deferred) {
-        requests.push_back({reflection.key, reflection.icon, QImage()});
+    if (!blurQueue_) {
+        blurQueue_ = WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.dock-images"));
     }
-    if (!reflectionQueue_) {
-        reflectionQueue_ = WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.reflections"));
+    for (std::size_t start = 0; start < deferred.size(); start += blurJobSize) {
+        const auto first = deferred.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last =
+            deferred.begin() + static_cast<std::ptrdiff_t>(std::min(start + blurJobSize, deferred.size()));
+        std::vector<DockImageCache::Deferred> job(std::make_move_iterator(first),
+                                                  std::make_move_iterator(last));
+        blurQueue_->async([job = std::move(job), view = QPointer(this)]() mutable {
+            std::vector<DockImageCache::Made> made;
+            made.reserve(job.size());
+            for (DockImageCache::Deferred& image : job) {
+                made.push_back(DockImageCache::make(std::move(image)));
+            }
+            dispatchToMain([made = std::move(made), view]() mutable {
+                if (DockView* self = view.data()) {
+                    for (DockImageCache::Made& image : made) {
+                        self->imageCache_.store(std::move(image));
+                    }
+                    self->requestRedraw();
+                }
+            });
+        });
     }
-    DockReflection::makeInBackground(*reflectionQueue_, std::move(requests),
-                                     [view = QPointer(this)](std::vector<DockReflection::Request> made) {
-                                         DockView* self = view.data();
-                                         if (self == nullptr) {
-                                             return;
-                                         }
-                                         for (DockReflection::Request& request : made) {
-                                             self->imageCache_.storeReflection(request.key, request.icon,
-                                                                               std::move(request.reflection));
-                                         }
-                                         self->requestRedraw();
-                                     });
 }
 
 void DockView::reload() {

@@ -1,5 +1,6 @@
 #include "dock/dock_image_cache.h"
 #include "dock_test_images.h"
+#include "support/qt_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,34 +33,42 @@ TEST(DockImageCacheTest, IconWithoutPixelsIsItsOwnReflectionAndIsNotCached) {
     EXPECT_TRUE(cache.iconWithShadow("a", empty, 64).isNull());
 }
 
-// Past the limit reflections are noted once and absent until they are brought; one made for an icon
-// the entry no longer shows is dropped.
-TEST(DockImageCacheTest, ReflectionsPastTheLimitWaitToBeBroughtForTheirIcon) {
+// Past the limit, blurred images are noted once and left out until they are brought: a reflection
+// is absent, an icon is drawn without its shadow. What is brought is what the cache would have made;
+// an image made for an icon the entry no longer shows is dropped.
+TEST(DockImageCacheTest, BlurredImagesPastTheLimitWaitToBeBroughtForTheirIcon) {
+    using Blurred = DockImageCache::Blurred;
     DockImageCache cache;
-    const ImageRef mail = squareIcon(Qt::red);
-    const ImageRef maps = squareIcon(Qt::blue);
-    const ImageRef notes = squareIcon(Qt::green);
-    cache.limitReflections(1);
+    DockImageCache reference;
+    const ImageRef mail = squareIcon(Qt::red, 64);
+    const ImageRef maps = squareIcon(Qt::blue, 64);
+    const ImageRef notes = squareIcon(Qt::green, 64);
+    cache.limitBlurring(1);
     EXPECT_TRUE(cache.reflection("mail", mail));
     EXPECT_EQ(cache.reflection("maps", maps), nullptr);
     EXPECT_TRUE(cache.reflectionImage("notes", notes, {32, 32}, 32).isNull());
     EXPECT_EQ(cache.reflection("maps", maps), nullptr);
-    const std::vector<DockImageCache::DeferredReflection> deferred = cache.takeDeferredReflections();
-    ASSERT_EQ(deferred.size(), 2u) << "each is noted once";
-    EXPECT_EQ(deferred[0].key, "maps");
+    EXPECT_EQ(cache.iconWithShadow("mail", mail, 64), reference.iconWithShadow("mail", mail, 64));
+    const QImage withoutShadow = cache.iconWithShadow("maps", maps, 64);
+    EXPECT_NE(withoutShadow, reference.iconWithShadow("maps", maps, 64));
+    std::vector<DockImageCache::Deferred> deferred = cache.takeDeferred();
+    QStringList noted;
+    for (const DockImageCache::Deferred& image : deferred) {
+        noted << image.key + (image.kind == Blurred::reflection ? " reflection" : " shadow");
+    }
+    EXPECT_EQ(noted, (QStringList{"maps reflection", "notes reflection", "maps shadow"})) << "each once";
     EXPECT_EQ(deferred[0].icon, maps);
-    EXPECT_EQ(deferred[1].key, "notes");
 
-    DockImageCache reference;
-    const QImage made = *reference.reflection("maps", maps);
-    cache.storeReflection("maps", maps, made);
-    ASSERT_TRUE(cache.reflection("maps", maps));
-    EXPECT_EQ(*cache.reflection("maps", maps), made);
-
-    const ImageRef newNotes = squareIcon(Qt::yellow);
+    const ImageRef newNotes = squareIcon(Qt::yellow, 64);
     EXPECT_TRUE(cache.reflection("notes", newNotes)) << "without a limit it is made at once";
-    cache.storeReflection("notes", notes, made);
-    EXPECT_NE(*cache.reflection("notes", newNotes), made) << "the old icon's reflection is dropped";
+    for (DockImageCache::Deferred& image : deferred) {
+        cache.store(DockImageCache::make(std::move(image)));
+    }
+    ASSERT_TRUE(cache.reflection("maps", maps));
+    EXPECT_EQ(*cache.reflection("maps", maps), *reference.reflection("maps", maps));
+    EXPECT_EQ(cache.iconWithShadow("maps", maps, 64), reference.iconWithShadow("maps", maps, 64));
+    EXPECT_EQ(*cache.reflection("notes", newNotes), *reference.reflection("notes", newNotes))
+        << "the old icon's reflection is dropped";
 }
 
 TEST(DockImageCacheTest, PruneDropsImagesOfKeysThatLeftTheDock) {
