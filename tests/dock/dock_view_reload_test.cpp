@@ -2,6 +2,8 @@
 #include "model/dock_artwork.h"
 #include "support/event_wait.h"
 
+#include <QPainter>
+
 namespace pilvo {
 namespace {
 
@@ -300,6 +302,40 @@ TEST_F(Reconciliation, IconsBeyondTheFirstFewAreNormalisedOffTheMainThread) {
     EXPECT_LT(normalisedCount(), static_cast<long>(view.entries().size()));
 
     ASSERT_TRUE(waitUntil([&] { return normalisedCount() == static_cast<long>(view.entries().size()); }));
+}
+
+// A paint of a long dock makes a few reflections itself and leaves the others to the worker, whose
+// results the view keeps (the panel is hidden and its images dropped, so that only this paint asks).
+TEST_F(Reconciliation, ReflectionsBeyondTheFirstFewOfAPaintAreMadeOffTheMainThread) {
+    for (int index = 0; index < DockView::immediateBlurs + 8; ++index) {
+        launch(QStringLiteral("Many %1").arg(index));
+    }
+    DockView& view = openDock().dockView();
+    const auto all = static_cast<long>(view.entries().size());
+    ASSERT_TRUE(waitUntil([&view, all] {
+        return std::ranges::count_if(view.entries(), [](const DockEntry& entry) {
+                   const DockItem* item = entry.item();
+                   return item && DockArtwork::cachedImage(item->icon, item->id) == entry.icon();
+               }) == all;
+    })) << "the icons are normalised";
+    view.window()->hide();
+    view.imageCache().clear();
+    // Asked with nothing left to make, the cache answers only what it holds.
+    const auto reflected = [&view] {
+        DockImageCache& cache = view.imageCache();
+        cache.limitBlurring(0);
+        const auto count = std::ranges::count_if(view.entries(), [&cache](const DockEntry& entry) {
+            return cache.reflection(entry.key(), entry.icon()) != nullptr;
+        });
+        cache.takeDeferred();
+        return count;
+    };
+
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    view.paintDock(painter);
+    EXPECT_LT(reflected(), all);
+    ASSERT_TRUE(waitUntil([&] { return reflected() == all; }));
 }
 
 } // namespace
