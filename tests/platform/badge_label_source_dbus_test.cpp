@@ -172,7 +172,8 @@ TEST_F(BadgeLabelSourceDBusTest, LabelBelongsToTheSendingProcessNotTheListener) 
 
     sender.closeWriteChannel(); // the sender quits, and its connection with it
     EXPECT_TRUE(waitForLabel(senderPID, std::nullopt));
-    EXPECT_TRUE(sender.waitForFinished());
+    // The wait for the label runs the event loop, which may have seen the sender end already.
+    EXPECT_TRUE(sender.state() == QProcess::NotRunning || sender.waitForFinished());
 }
 
 TEST(BadgeLabelSourceDBus, NoBusGivesNoSource) {
