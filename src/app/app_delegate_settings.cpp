@@ -8,6 +8,8 @@ namespace pilvo {
 void AppDelegate::showSettings() {
     if (!settings_) {
         settings_ = std::make_unique<SettingsController>(*this);
+        // The application menu has no bar here; its shortcuts are live in the program's window.
+        settings_->addActions(mainMenu_->actions());
     }
     settings_->refresh();
     settings_->show();

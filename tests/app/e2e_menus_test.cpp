@@ -127,6 +127,17 @@ QStringList settingsWindows() {
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+/// Activates `window` and waits until the window manager gave it the keyboard.
+bool giveKeyboardTo(const QString& window) {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return waitUntil(
+        [&] {
+            return QString::fromUtf8(output(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}))
+                       .trimmed() == window;
+        },
+        changeDeadline);
+}
+
 TEST_F(MenusTest, SettingsFromTheTrayOpensOneWindowWhoseMagnificationSliderTheKeyboardMoves) {
     startDock();
     std::optional<QRect> icon;
@@ -144,8 +155,8 @@ TEST_F(MenusTest, SettingsFromTheTrayOpensOneWindowWhoseMagnificationSliderTheKe
         << errors_.toStdString();
 
     // The width slider has the keyboard first; Tab moves on to the magnification slider.
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows.front()});
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), windows.front(), QStringLiteral("Tab"),
+    ASSERT_TRUE(giveKeyboardTo(windows.front()));
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Tab"),
              QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right")});
     const auto magnification = [&]() -> std::optional<double> {
         const QVariant value = pilvoDomain().value(QStringLiteral("magnification"));
@@ -158,6 +169,27 @@ TEST_F(MenusTest, SettingsFromTheTrayOpensOneWindowWhoseMagnificationSliderTheKe
     EXPECT_FALSE(waitUntil([&] { return settingsWindows().size() > 1; }, std::chrono::seconds(2)))
         << "choosing it again brings the same window forward";
     EXPECT_EQ(settingsWindows(), windows);
+}
+
+// The application menu's "Quit Pilvo" is a live shortcut in the program's own window.
+TEST_F(MenusTest, CtrlQInTheSettingsWindowQuitsAndRestoresTheSystemDock) {
+    writeDomain(QStringLiteral("com.apple.dock"), userDock);
+    startDock();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, changeDeadline))
+        << errors_.toStdString();
+    ASSERT_FALSE(popUpMenu(*icon).isEmpty());
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = settingsWindows()).isEmpty(); }, changeDeadline))
+        << errors_.toStdString();
+
+    ASSERT_TRUE(giveKeyboardTo(windows.front()));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    ASSERT_TRUE(waitUntil([&] { return dock_.state() == QProcess::NotRunning; }, changeDeadline))
+        << errors_.toStdString();
+    EXPECT_EQ(dock_.exitCode(), 0) << errors_.toStdString();
+    EXPECT_EQ(dockDomain(), userDock);
 }
 
 } // namespace
