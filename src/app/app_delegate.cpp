@@ -8,8 +8,11 @@
 #include "core/integration_error.h"
 #include "dock/dock_view.h"
 #include "platform/file_system.h"
+#include "stacks/file_clipboard.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -132,20 +135,30 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 std::unique_ptr<StackController> AppDelegate::makeStack(const QString& url) {
-    return std::make_unique<StackController>(
-        url, StackController::Dependencies{platform_.workspace.get(),
-                                           &folderAccess_,
-                                           stackPreferences_.get(),
-                                           stackArtwork_.get(),
-                                           platform_.directories.get(),
-                                           thumbnailCache_.get(),
-                                           platform_.screens.get(),
-                                           platform_.appearance.get(),
-                                           &NotificationCenter::defaultCenter(),
-                                           &Clock::system(),
-                                           stackReads_.get(),
-                                           {},
-                                           {}});
+    if (!quickLook_) {
+        quickLook_ = std::make_unique<QuickLookPanel>(
+            *platform_.workspace,
+            std::shared_ptr<WorkQueue>(WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.quick-look"))));
+    }
+    StackController::Dependencies dependencies{
+        platform_.workspace.get(),
+        &folderAccess_,
+        stackPreferences_.get(),
+        stackArtwork_.get(),
+        platform_.directories.get(),
+        thumbnailCache_.get(),
+        platform_.screens.get(),
+        platform_.appearance.get(),
+        &NotificationCenter::defaultCenter(),
+        &Clock::system(),
+        stackReads_.get(),
+        [](const QStringList& paths) { FileClipboard::copy(paths, *QGuiApplication::clipboard()); },
+        {},
+        platform_.globalClicks.get(),
+        platform_.folders.get(),
+        quickLook_.get(),
+        platform_.panelWindows.get()};
+    return std::make_unique<StackController>(url, std::move(dependencies));
 }
 
 void AppDelegate::installStackCallbacks() {

@@ -23,6 +23,7 @@
 #include "model/trash_state_monitor.h"
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
+#include "stacks/preview/quick_look_panel.h"
 #include "stacks/stack_artwork.h"
 #include "stacks/stack_preferences.h"
 #include "stacks/stack_thumbnail_cache.h"
@@ -187,6 +188,8 @@ private:
     /// Reads the folders of open stacks.
     std::unique_ptr<WorkQueue> stackReads_ =
         WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.stack-read"));
+    /// The stacks' preview window, made when the first stack opens; outlives the docks' stacks.
+    std::unique_ptr<QuickLookPanel> quickLook_;
     QSet<QString> knownStackFolders_;
     // Before the model, whose first refresh reads the Trash state.
     std::unique_ptr<TrashStateMonitor> trashState_;

@@ -111,6 +111,8 @@ void DockView::stop() {
     host_.frameLoop().remove(*this);
     host_.frameLoop().notePointerGone();
     if (stack_) {
+        // The dock is going: nothing is left to redraw when the stack closes.
+        stack_->onClose = nullptr;
         stack_->close();
     }
     spaceObserver_.reset();

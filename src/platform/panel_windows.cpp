@@ -2,6 +2,8 @@
 
 #include "core/logger.h"
 
+#include <QWindow>
+
 namespace pilvo {
 
 std::optional<std::uint64_t> PanelWindows::activeWindow() {
@@ -11,6 +13,10 @@ std::optional<std::uint64_t> PanelWindows::activeWindow() {
 void PanelWindows::reserveBottomBand(QWindow&, const std::optional<QRect>&) {
     Logger(programSubsystem, QStringLiteral("PanelWindows"))
         .info(QStringLiteral("Reserving room for the dock is not supported here."));
+}
+
+void PanelWindows::giveKeyboard(QWindow& window) {
+    window.requestActivate();
 }
 
 void PanelWindows::focusWindow(std::optional<std::uint64_t>) {

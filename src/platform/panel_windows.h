@@ -33,6 +33,11 @@ public:
     /// logs that it is not supported.
     virtual void focusWindow(std::optional<std::uint64_t> window);
 
+    /// Gives the keyboard to `window`, a window of this program that the window manager does not
+    /// manage (a pop-up), at once and whatever asked for it before. The default activates it the
+    /// toolkit's way.
+    virtual void giveKeyboard(QWindow& window);
+
     /// Keeps other programs' maximised windows out of `band`, a strip along the bottom of a
     /// screen in the window system's pixels (origin top left of the whole display), or gives
     /// that room back (none). The default only logs that it is not supported.

@@ -247,9 +247,9 @@ void StackCard::reveal() const {
     }
 }
 
-std::unique_ptr<QMenu> StackCard::contextMenu() {
+std::unique_ptr<QMenu> StackCard::contextMenu(QWidget* parent) {
     hover();
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<QMenu>(parent);
     const QPointer<StackCard> self(this);
     const auto add = [&menu, self](const QString& title, std::function<void(StackCard&)> action) {
         menu->addAction(new ActionMenuItem(

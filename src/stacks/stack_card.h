@@ -80,8 +80,9 @@ public:
     void release(Point point, bool inside, Qt::KeyboardModifiers modifiers);
     bool isDragging() const { return dragging_; }
 
-    /// Selects the card, then builds its menu: "Open", "Quick Look", "Show in Finder", "Copy".
-    std::unique_ptr<QMenu> contextMenu();
+    /// Selects the card, then builds its menu, a pop-up of `parent`: "Open", "Quick Look", "Show
+    /// in Finder", "Copy".
+    std::unique_ptr<QMenu> contextMenu(QWidget* parent);
 
     /// Draws the card filling `size` with its top left at the painter's origin.
     void paint(QPainter& painter, Size size) const;

@@ -4,6 +4,7 @@
 
 #include "model/folder_access_lease.h"
 #include "platform/workspace.h"
+#include "stacks/preview/quick_look_panel.h"
 #include "stacks/stack_card.h"
 #include "stacks/stack_fan_view.h"
 #include "stacks/stack_grid_layout.h"
@@ -21,13 +22,15 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 namespace pilvo {
 
 StackController::StackController(const QString& url, Dependencies dependencies)
     : deps_(std::move(dependencies)), log_(programSubsystem, QStringLiteral("Stacks")),
       rootURL_(QDir::cleanPath(url)), folder_(rootURL_),
-      panel_(std::make_unique<StackPanel>(QFileInfo(rootURL_).fileName(), *deps_.clock)) {
+      panel_(std::make_unique<StackPanel>(QFileInfo(rootURL_).fileName(), *deps_.clock, deps_.panels)) {
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(reloadDelayMilliseconds);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { loadFolder(false); });
@@ -35,6 +38,7 @@ StackController::StackController(const QString& url, Dependencies dependencies)
 
 StackController::~StackController() {
     removeMonitors();
+    endPreview();
 }
 
 bool StackController::isVisible() const {
@@ -64,6 +68,7 @@ void StackController::close() {
     }
     trackingMenu_ = nullptr;
     isMenuTracking_ = false;
+    endPreview();
     accessLease_.reset();
     dropPresentation();
     activeSubmenus_.clear();
@@ -100,10 +105,18 @@ QScrollArea* StackController::gridScrollArea() const {
 
 void StackController::installMonitors() {
     removeMonitors();
-    qApp->installEventFilter(this);
-    monitorsInstalled_ = true;
+    const QPointer<StackController> self(this);
+    if (deps_.globalClicks != nullptr) {
+        globalMonitor_ = deps_.globalClicks->observePresses([self] {
+            if (self && !self->draggingFile_) {
+                self->close();
+            }
+        });
+    }
+    localMonitor_ = std::make_unique<LocalEventMonitor>([self](QWindow* window, const QInputEvent& event) {
+        return self && self->localEvent(window, event);
+    });
     if (deps_.center != nullptr) {
-        const QPointer<StackController> self(this);
         preferenceObserver_ =
             deps_.center->observe(StackPreferences::changedNotification, [self](const Notification& note) {
                 if (!self) {
@@ -122,54 +135,31 @@ void StackController::installMonitors() {
 }
 
 void StackController::removeMonitors() {
-    if (monitorsInstalled_) {
-        qApp->removeEventFilter(this);
-        monitorsInstalled_ = false;
-    }
+    localMonitor_.reset();
+    globalMonitor_.reset();
     preferenceObserver_ = {};
 }
 
-// A click keeps the stack open on its panel, the dock window, or a window that belongs to the
-// panel (the access prompt, a card's menu).
-bool StackController::keepsOpen(QWidget* clicked) const {
-    if (clicked == nullptr) {
-        return false;
-    }
-    QWidget* window = clicked->window();
-    for (QWidget* w = window; w != nullptr; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
-        if (w == panel_.get() || (dockWindow_ && w == dockWindow_.data())) {
-            return true;
-        }
-    }
-    // A card's menu has no parent widget but is on screen while it is open.
-    return qobject_cast<QMenu*>(window) != nullptr;
+// A press keeps the stack open on its panel, the dock window, the preview window, or a window
+// that belongs to one of them (the access prompt, a card's menu).
+bool StackController::keepsOpen(const QWindow* window) const {
+    const QWindow* owners[] = {panel_->windowHandle(), dockWindow_ ? dockWindow_->windowHandle() : nullptr,
+                               deps_.preview != nullptr ? deps_.preview->windowHandle() : nullptr};
+    return std::any_of(std::begin(owners), std::end(owners), [window](const QWindow* owner) {
+        return LocalEventMonitor::belongsTo(window, owner);
+    });
 }
 
-bool StackController::eventFilter(QObject* watched, QEvent* event) {
+bool StackController::localEvent(QWindow* window, const QInputEvent& event) {
     if (dismissed_ || draggingFile_ || isMenuTracking_) {
         return false;
     }
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget->window() != panel_.get()) {
-            return false;
-        }
-        // A key the stack takes is accepted, or it would go on to the parents of its widget.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!handleKey(key->key(), key->modifiers())) {
-            return false;
-        }
-        key->accept();
-        return true;
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        return window != nullptr && window == panel_->windowHandle() && handleKey(key.key(), key.modifiers());
     }
-    if (type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if ((mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) && widget != nullptr &&
-            !keepsOpen(widget)) {
-            close();
-        }
+    if (!keepsOpen(window)) {
+        close();
     }
     return false;
 }
@@ -238,6 +228,9 @@ void StackController::select(int index) {
             fan_->cards()[i]->setSelected(static_cast<int>(i) == index);
         }
     }
+    if (isPreviewing()) {
+        deps_.preview->preview(entries_[static_cast<std::size_t>(index)], panel_->windowHandle());
+    }
 }
 
 void StackController::openEntry(int index) {
@@ -274,6 +267,10 @@ void StackController::goBack() {
     loadFolder(true);
 }
 
+bool StackController::isPreviewing() const {
+    return previewing_ && deps_.preview != nullptr && deps_.preview->isVisible();
+}
+
 void StackController::quickLook() {
     if (entries_.empty()) {
         return;
@@ -281,6 +278,38 @@ void StackController::quickLook() {
     if (!selected_) {
         select(0);
     }
+    if (deps_.preview == nullptr || !selected_) {
+        return;
+    }
+    if (isPreviewing()) {
+        endPreview();
+        panel_->takeKeyboard();
+        return;
+    }
+    const QPointer<StackController> self(this);
+    deps_.preview->onKey = [self](const QKeyEvent& key) {
+        return self && self->handleKey(key.key(), key.modifiers());
+    };
+    deps_.preview->onDismissed = [self] {
+        if (self) {
+            self->previewing_ = false;
+            self->panel_->takeKeyboard();
+        }
+    };
+    previewing_ = true;
+    deps_.preview->preview(entries_[static_cast<std::size_t>(*selected_)], panel_->windowHandle());
+}
+
+// Hides the preview window when it shows this stack's item, and lets go of it.
+void StackController::endPreview() {
+    if (!previewing_ || deps_.preview == nullptr) {
+        previewing_ = false;
+        return;
+    }
+    previewing_ = false;
+    deps_.preview->onKey = nullptr;
+    deps_.preview->onDismissed = nullptr;
+    deps_.preview->dismiss();
 }
 
 void StackController::dragStarted() {
@@ -292,8 +321,7 @@ void StackController::dragStarted() {
 void StackController::dragEnded(Qt::DropAction action) {
     draggingFile_ = false;
     if (action == Qt::IgnoreAction) {
-        panel_->raise();
-        panel_->activateWindow();
+        panel_->takeKeyboard();
         loadFolder(false);
         return;
     }

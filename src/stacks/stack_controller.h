@@ -6,6 +6,10 @@
 #include "core/logger.h"
 #include "core/notification_center.h"
 #include "core/work_queue.h"
+#include "platform/folder_watcher.h"
+#include "platform/global_click_monitor.h"
+#include "platform/panel_windows.h"
+#include "stacks/local_event_monitor.h"
 #include "stacks/stack_card.h"
 #include "stacks/stack_entry.h"
 #include "stacks/stack_settings.h"
@@ -23,7 +27,8 @@
 #include <optional>
 #include <vector>
 
-class QKeyEvent;
+class QInputEvent;
+class QWindow;
 class QScrollArea;
 
 namespace pilvo {
@@ -32,6 +37,7 @@ class AppearanceService;
 class DirectoryReader;
 class FolderAccessLease;
 class FolderAccessStore;
+class QuickLookPanel;
 class ScreenService;
 class StackArtwork;
 class StackBubbleView;
@@ -70,6 +76,14 @@ public:
         std::function<void(const QStringList& paths)> copyFiles;
         /// Runs a card's file drag; the toolkit's drag when unset.
         std::function<Qt::DropAction(QWidget& source, QMimeData* data, const QPixmap& image)> runDrag;
+        /// Presses in other programs close the stack; null: they do not.
+        GlobalClickMonitor* globalClicks = nullptr;
+        /// Changes of the shown folder reload it; null: it is not followed.
+        FolderWatcher* folders = nullptr;
+        /// The preview window shared by every stack; null: Space only selects.
+        QuickLookPanel* preview = nullptr;
+        /// Hands the stack's panel the keyboard; null: the toolkit's activation.
+        PanelWindows* panels = nullptr;
     };
 
     /// A closed controller of the folder at `url`; nothing is read or shown yet.
@@ -111,6 +125,8 @@ public:
     StackPanel* panel() const { return panel_.get(); }
     QWidget* dockWindow() const { return dockWindow_; }
     bool isDraggingFile() const { return draggingFile_; }
+    /// The preview window shows this stack's selection.
+    bool isPreviewing() const;
 
     /// Acts on a key pressed in the stack; true when it is consumed.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
@@ -120,6 +136,8 @@ public:
     void openEntry(int index);
     /// Back to the folder above; nothing at the root.
     void goBack();
+    /// Shows the selection in the preview window (the first item without one), or hides it.
+    void quickLook();
     /// A drag of a card's file began or ended.
     void dragStarted();
     void dragEnded(Qt::DropAction action);
@@ -139,15 +157,14 @@ public:
     static constexpr int listLimit = 200;
     static constexpr int reloadDelayMilliseconds = 200;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct Outcome;
 
     void installMonitors();
     void removeMonitors();
-    bool keepsOpen(QWidget* clicked) const;
+    bool localEvent(QWindow* window, const QInputEvent& event);
+    bool keepsOpen(const QWindow* window) const;
+    void endPreview();
     void apply(const Outcome& outcome);
     void render();
     void showMessage(const QString& text, bool permissionError, bool loading);
@@ -157,7 +174,6 @@ private:
     void watchDirectory(const QString& path);
     void moveSelection(int key, Qt::KeyboardModifiers modifiers);
     void scrollToCell(int index);
-    void quickLook();
     void openItem(const QString& path);
     void dropPresentation();
 
@@ -184,7 +200,10 @@ private:
     bool draggingFile_ = false;
     QPointer<StackGridView> grid_;
     QPointer<StackFanView> fan_;
-    bool monitorsInstalled_ = false;
+    std::unique_ptr<LocalEventMonitor> localMonitor_;
+    std::unique_ptr<GlobalClickObservation> globalMonitor_;
+    std::unique_ptr<FolderWatch> directoryWatch_;
+    bool previewing_ = false;
     NotificationCenter::Observation preferenceObserver_;
     Rect anchor_;
     QPointer<QWidget> dockWindow_;

@@ -220,8 +220,16 @@ bool StackController::isPermissionError(const Error& error) {
     return error.underlying() != nullptr && isPermissionError(*error.underlying());
 }
 
-void StackController::watchDirectory(const QString&) {
+void StackController::watchDirectory(const QString& path) {
     stopWatching();
+    if (deps_.folders != nullptr) {
+        const QPointer<StackController> self(this);
+        directoryWatch_ = deps_.folders->watch(path, [self] {
+            if (self) {
+                self->folderChanged();
+            }
+        });
+    }
 }
 
 void StackController::folderChanged() {
@@ -233,6 +241,7 @@ void StackController::folderChanged() {
 
 void StackController::stopWatching() {
     refreshTimer_.stop();
+    directoryWatch_.reset();
 }
 
 } // namespace pilvo

@@ -100,7 +100,7 @@ void StackFanView::leaveEvent(QEvent*) {
 
 void StackFanView::contextMenuEvent(QContextMenuEvent* event) {
     if (const std::optional<int> under = cardAt(event->pos())) {
-        std::unique_ptr<QMenu> menu = cards_[static_cast<std::size_t>(*under)]->contextMenu();
+        std::unique_ptr<QMenu> menu = cards_[static_cast<std::size_t>(*under)]->contextMenu(this);
         menu->exec(event->globalPos());
     }
 }

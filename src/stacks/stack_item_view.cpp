@@ -56,7 +56,7 @@ void StackItemView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void StackItemView::contextMenuEvent(QContextMenuEvent* event) {
-    std::unique_ptr<QMenu> menu = card_->contextMenu();
+    std::unique_ptr<QMenu> menu = card_->contextMenu(this);
     menu->exec(event->globalPos());
 }
 

@@ -1,23 +1,52 @@
 #include "stacks/stack_panel.h"
 
 #include <QKeyEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 namespace pilvo {
 
+namespace {
+
+constexpr double keyboardHoldSeconds = 1;
+
+} // namespace
+
 // The window manager does not manage the panel: it stays above the dock panels (which it keeps
 // above other windows), shows on every desktop and in no task bar, and the toolkit gives it the
 // keyboard directly when it is activated.
-StackPanel::StackPanel(const QString& title, const Clock& clock)
+StackPanel::StackPanel(const QString& title, const Clock& clock, PanelWindows* panels)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
                            Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
-      clock_(clock) {
+      clock_(clock), panels_(panels) {
     setWindowTitle(title);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     timer_.setInterval(16);
     connect(&timer_, &QTimer::timeout, this, [this] { animate(); });
+}
+
+void StackPanel::takeKeyboard() {
+    raise();
+    keepKeyboardUntil_ = clock_.uptime() + keyboardHoldSeconds;
+    giveKeyboard();
+}
+
+void StackPanel::giveKeyboard() {
+    if (panels_ != nullptr && windowHandle() != nullptr) {
+        panels_->giveKeyboard(*windowHandle());
+    } else {
+        activateWindow();
+    }
+}
+
+void StackPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
+        clock_.uptime() < keepKeyboardUntil_) {
+        giveKeyboard();
+    }
 }
 
 StackPanel::~StackPanel() = default;
@@ -51,8 +80,7 @@ void StackPanel::present(QWidget* view, const Rect& frame, bool reduceMotion) {
     if (!wasVisible) {
         show();
     }
-    raise();
-    activateWindow();
+    takeKeyboard();
     setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/geometry.h"
+#include "platform/panel_windows.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,7 +15,8 @@ namespace pilvo {
 /// rises 18 points and fades in when it first shows, on the clock it is given.
 class StackPanel : public QWidget {
 public:
-    StackPanel(const QString& title, const Clock& clock);
+    /// `panels` (null without a window system) hands the panel the keyboard.
+    StackPanel(const QString& title, const Clock& clock, PanelWindows* panels);
     ~StackPanel() override;
 
     /// Replaces the content by `view` (the panel owns it; the old one is deleted later, so that a
@@ -26,6 +28,10 @@ public:
 
     /// Drops the content (deleted later).
     void clearContent();
+
+    /// Raises the panel and gives it the keyboard; for a moment after, the panel takes it back
+    /// from a window manager that hands it elsewhere (as when a window that had it closes).
+    void takeKeyboard();
 
     /// True while the appearance animation runs.
     bool isAnimating() const { return timer_.isActive(); }
@@ -39,13 +45,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void giveKeyboard();
+
     const Clock& clock_;
     QPointer<QWidget> content_;
     Rect target_;
     double animationStart_ = 0;
     QTimer timer_;
+    PanelWindows* panels_;
+    /// Until this uptime the panel takes the keyboard back when it loses it.
+    double keepKeyboardUntil_ = 0;
 };
 
 } // namespace pilvo

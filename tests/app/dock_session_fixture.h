@@ -9,7 +9,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace pilvo {
 
@@ -47,6 +49,29 @@ struct Marker {
 
 /// The pixels in `area` of the screen within `tolerance` (summed over the channels) of `colour`.
 Marker colourPixels(const QRect& area, QColor colour, int tolerance);
+
+/// A plain managed window of our own at (200, 200), 400 × 300, that can hold the keyboard.
+class FocusWindow {
+public:
+    FocusWindow() : connection_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
+        window_ = xcb_generate_id(connection_.get());
+        const uint32_t values[] = {screen->white_pixel};
+        xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screen->root, 200, 200, 400, 300,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection_.get(), window_);
+        xcb_flush(connection_.get());
+    }
+
+    QString id() const { return QString::number(window_); }
+
+private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_window_t window_ = 0;
+};
 
 /// The band along the bottom of `screen` where its dock draws.
 QRect dockBand(const QRect& screen);

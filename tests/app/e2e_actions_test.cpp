@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace pilvo {
 namespace {
@@ -21,29 +20,6 @@ const QColor tileColour(0, 255, 255);
 constexpr int tileTolerance = 24;
 constexpr int tilePixels = 200;
 const Rect clientGeometry{300, 150, 320, 200};
-
-// A plain managed window of our own that can hold the keyboard.
-class FocusWindow {
-public:
-    FocusWindow() : connection_(xcb_connect(nullptr, nullptr)) {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
-        window_ = xcb_generate_id(connection_.get());
-        const uint32_t values[] = {screen->white_pixel};
-        xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screen->root, 200, 200, 400, 300,
-                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(connection_.get(), window_);
-        xcb_flush(connection_.get());
-    }
-
-    QString id() const { return QString::number(window_); }
-
-private:
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-    };
-    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
-    xcb_window_t window_ = 0;
-};
 
 void xdotool(const QStringList& arguments) {
     output(QStringLiteral("xdotool"), arguments);

@@ -6,6 +6,7 @@
 #include "support/qt_printing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
@@ -119,15 +120,18 @@ protected:
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    /// The program's mapped stack window, titled after the folder; empty when none is.
-    QString stackWindow() const {
+    /// The program's mapped windows whose title matches `pattern`; empty when none is.
+    QString windowNamed(const QString& pattern) const {
         return QString::fromUtf8(
                    output(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                            QStringLiteral("--pid"), QString::number(dock_.processId()),
-                           QStringLiteral("--name"), QStringLiteral("^Work$")}))
+                           QStringLiteral("--name"), pattern}))
             .trimmed();
     }
+
+    /// The program's mapped stack window, titled after the folder.
+    QString stackWindow() const { return windowNamed(QStringLiteral("^Work$")); }
 
     bool logged(const QString& text) const { return errors_.contains(text); }
 
@@ -176,6 +180,57 @@ TEST_F(StackSession, AGridOpensTheSelectedFileThroughTheDesktop) {
     EXPECT_EQ(opened(), QStringList{folder_ + QStringLiteral("/t04.txt")}) << errors_.toStdString();
     EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline))
         << "opening closes the stack";
+}
+
+TEST_F(StackSession, AClickOnAnotherWindowClosesTheStack) {
+    FocusWindow window;
+    fill(5, 0);
+    start();
+    clickTile();
+    ASSERT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
+        << errors_.toStdString();
+    ASSERT_FALSE(stackWindow().isEmpty());
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("350")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline)) << errors_.toStdString();
+}
+
+TEST_F(StackSession, AFileCreatedInTheOpenFolderAppears) {
+    fill(5, 0);
+    start();
+    clickTile();
+    ASSERT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
+        << errors_.toStdString();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    writeText(QStringLiteral("new.txt"));
+    // The deadline only stops a broken test; how soon the item shows is recorded.
+    EXPECT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=6")); }, changeDeadline))
+        << errors_.toStdString();
+    RecordProperty("appearedMilliseconds", static_cast<int>(elapsed.elapsed()));
+    EXPECT_FALSE(stackWindow().isEmpty()) << "the stack stays open";
+}
+
+TEST_F(StackSession, SpaceShowsThePreviewAndSpaceAgainHidesIt) {
+    fill(5, 0);
+    start();
+    clickTile();
+    ASSERT_TRUE(
+        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
+        << errors_.toStdString();
+    park();
+    const auto previewShown = [&] { return !windowNamed(QStringLiteral("^a00.png$")).isEmpty(); };
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitUntil(previewShown, changeDeadline)) << errors_.toStdString();
+    key(QStringLiteral("space"));
+    EXPECT_TRUE(waitUntil([&] { return !previewShown(); }, changeDeadline)) << errors_.toStdString();
+    EXPECT_FALSE(stackWindow().isEmpty()) << "the stack stays open";
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return stackWindow().isEmpty(); }, changeDeadline))
+        << "and has the keyboard back";
 }
 
 } // namespace

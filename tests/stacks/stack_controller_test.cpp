@@ -1,5 +1,6 @@
 #include "model/folder_access_store.h"
 #include "platform/linux/bookmarks_linux.h"
+#include "stacks/preview/quick_look_panel.h"
 #include "stacks/stack_controller.h"
 #include "stacks/stack_fan_view.h"
 #include "stacks/stack_grid_view.h"
@@ -9,6 +10,8 @@
 #include "support/event_wait.h"
 #include "support/fake_appearance.h"
 #include "support/fake_directory_reader.h"
+#include "support/fake_folder_watcher.h"
+#include "support/fake_global_click_monitor.h"
 #include "support/fake_preference_service.h"
 #include "support/fake_screens.h"
 #include "support/fake_work_queue.h"
@@ -18,10 +21,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -76,19 +81,10 @@ protected:
     }
 
     StackController& open(Rect anchor = Rect(900, 1010, 64, 64)) {
-        controller = std::make_unique<StackController>(root, StackController::Dependencies{&workspace,
-                                                                                           &folderAccess,
-                                                                                           &preferences,
-                                                                                           nullptr,
-                                                                                           &directories,
-                                                                                           nullptr,
-                                                                                           &screens,
-                                                                                           &appearance,
-                                                                                           &center,
-                                                                                           &Clock::system(),
-                                                                                           &reads,
-                                                                                           {},
-                                                                                           {}});
+        StackController::Dependencies dependencies{
+            &workspace, &folderAccess,    &preferences, nullptr, &directories, nullptr, &screens, &appearance,
+            &center,    &Clock::system(), &reads,       {},      {},           &clicks, &watcher, &preview};
+        controller = std::make_unique<StackController>(root, std::move(dependencies));
         controller->onClose = [this] { ++closes; };
         controller->show(anchor, nullptr);
         return *controller;
@@ -119,6 +115,10 @@ protected:
     FakeScreens screens;
     FakeAppearance appearance;
     FakeWorkQueue reads;
+    FakeGlobalClickMonitor clicks;
+    FakeFolderWatcher watcher;
+    std::shared_ptr<FakeWorkQueue> previewReads = std::make_shared<FakeWorkQueue>();
+    QuickLookPanel preview{workspace, previewReads};
     std::unique_ptr<StackController> controller;
     int closes = 0;
 };
@@ -406,6 +406,75 @@ TEST_F(StackControllerTest, AnEmptyListSaysSo) {
     setMode(Mode::list);
     StackController& stack = opened();
     EXPECT_EQ(stack.messageText(), StackController::emptyText) << "an empty folder shows the message";
+}
+
+void press(QWindow* window) {
+    const QPointF place(5, 5);
+    QMouseEvent event(QEvent::MouseButtonPress, place, window->mapToGlobal(place), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+TEST_F(StackControllerTest, PressesCloseTheStackOnlyOutsideItsWindows) {
+    StackController& stack = opened();
+    press(stack.panel()->windowHandle());
+    EXPECT_FALSE(stack.dismissed()) << "a press on the stack itself";
+    QWidget other;
+    other.show();
+    press(other.windowHandle());
+    EXPECT_TRUE(stack.dismissed()) << "a press on another window of the program";
+    EXPECT_EQ(closes, 1);
+
+    StackController& second = opened();
+    second.dragStarted();
+    clicks.click();
+    EXPECT_FALSE(second.dismissed()) << "a click elsewhere while a file is dragged out";
+    second.dragEnded(Qt::IgnoreAction);
+    clicks.click();
+    EXPECT_TRUE(second.dismissed()) << "a click in another program";
+    EXPECT_EQ(clicks.observationCount(), 0U) << "a closed stack watches no more clicks";
+}
+
+TEST_F(StackControllerTest, ChangesOfTheFolderReloadOnceAfterTheyStop) {
+    setFiles(root, 60);
+    StackController& stack = opened();
+    ASSERT_EQ(watcher.watchedPaths(), QStringList{root});
+    stack.select(12);
+    stack.gridScrollArea()->verticalScrollBar()->setValue(150);
+    setFiles(root, 60, {file(root, QStringLiteral("a-new.txt"))});
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(watcher.change(root));
+    }
+    EXPECT_EQ(reads.pending(), 0U) << "nothing is read during the burst";
+    ASSERT_TRUE(waitUntil([&] { return reads.pending() > 0; }));
+    EXPECT_EQ(reads.pending(), 1U) << "ten changes make one reload";
+    finishRead();
+    EXPECT_EQ(stack.entries().size(), 61U);
+    EXPECT_EQ(stack.entries()[static_cast<std::size_t>(stack.selected().value_or(0))].title, name(12));
+    EXPECT_EQ(stack.gridScrollArea()->verticalScrollBar()->value(), 150);
+    stack.close();
+    EXPECT_TRUE(watcher.watchedPaths().isEmpty());
+}
+
+TEST_F(StackControllerTest, SpaceShowsThePreviewThatFollowsTheSelection) {
+    setFiles(root, 16);
+    StackController& stack = opened();
+    EXPECT_TRUE(stack.handleKey(Qt::Key_Space, {}));
+    EXPECT_EQ(stack.selected(), 0) << "the first item is selected";
+    ASSERT_TRUE(stack.isPreviewing());
+    EXPECT_EQ(preview.previewPath(), root + "/" + name(0));
+    stack.handleKey(Qt::Key_Right, {});
+    EXPECT_EQ(preview.previewPath(), root + "/" + name(1)) << "the preview follows the selection";
+    ASSERT_TRUE(preview.onKey);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_TRUE(preview.onKey(down)) << "arrows in the preview move the stack's selection";
+    EXPECT_EQ(preview.previewPath(), root + "/" + name(5));
+    EXPECT_TRUE(stack.handleKey(Qt::Key_Space, {}));
+    EXPECT_FALSE(preview.isVisible());
+    stack.handleKey(Qt::Key_Space, {});
+    ASSERT_TRUE(preview.isVisible());
+    stack.close();
+    EXPECT_FALSE(preview.isVisible()) << "closing the stack hides its preview";
 }
 
 } // namespace

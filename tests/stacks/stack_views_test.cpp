@@ -110,7 +110,7 @@ TEST_F(StackCardTest, AReleaseOpensOnlyInsideAndRevealsWithControl) {
 
 TEST_F(StackCardTest, TheMenuSelectsTheCardAndActsOnIt) {
     std::unique_ptr<StackCard> c = card();
-    std::unique_ptr<QMenu> menu = c->contextMenu();
+    std::unique_ptr<QMenu> menu = c->contextMenu(&source);
     EXPECT_EQ(events, std::vector<QString>{"select"});
     QStringList titles;
     for (QAction* action : menu->actions()) {

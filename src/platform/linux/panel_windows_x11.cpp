@@ -182,6 +182,17 @@ void PanelWindowsX11::focusWindow(std::optional<std::uint64_t> window) {
     xcb_flush(connection_->raw());
 }
 
+// The toolkit stamps its request with the time of the last event it saw, which loses against a
+// window manager that moved the keyboard since; the current time does not.
+void PanelWindowsX11::giveKeyboard(QWindow& window) {
+    if (!connection_) {
+        window.requestActivate();
+        return;
+    }
+    xcb_set_input_focus(connection_->raw(), XCB_INPUT_FOCUS_PARENT, windowID(window), XCB_CURRENT_TIME);
+    xcb_flush(connection_->raw());
+}
+
 void PanelWindowsX11::reserveBottomBand(QWindow& window, const std::optional<QRect>& band) {
     const QVariant written = band ? QVariant(*band) : QVariant(QRect());
     if (!connection_ || window.property(reservedBandProperty) == written) {

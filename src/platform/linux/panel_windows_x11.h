@@ -34,6 +34,7 @@ public:
     /// Asks the window manager to activate a window that is still mapped; otherwise the keyboard
     /// goes to the window under the pointer's root (no window).
     void focusWindow(std::optional<std::uint64_t> window) override;
+    void giveKeyboard(QWindow& window) override;
     /// _NET_WM_STRUT_PARTIAL (and the older _NET_WM_STRUT) for the band, removed for none; written
     /// only when the band changes.
     void reserveBottomBand(QWindow& window, const std::optional<QRect>& band) override;
