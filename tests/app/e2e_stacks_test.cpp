@@ -133,6 +133,16 @@ protected:
     /// The program's mapped stack window, titled after the folder.
     QString stackWindow() const { return windowNamed(QStringLiteral("^Work$")); }
 
+    /// Opens the stack of a folder of five pictures, which shows as a fan.
+    void openFan() {
+        fill(5, 0);
+        start();
+        clickTile();
+        ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); },
+                              changeDeadline))
+            << errors_.toStdString();
+    }
+
     bool logged(const QString& text) const { return errors_.contains(text); }
 
     static void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
@@ -184,12 +194,8 @@ TEST_F(StackSession, AGridOpensTheSelectedFileThroughTheDesktop) {
 
 TEST_F(StackSession, AClickOnAnotherWindowClosesTheStack) {
     FocusWindow window;
-    fill(5, 0);
-    start();
-    clickTile();
-    ASSERT_TRUE(
-        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
-        << errors_.toStdString();
+    openFan();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(stackWindow().isEmpty());
     xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("350")});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -197,12 +203,8 @@ TEST_F(StackSession, AClickOnAnotherWindowClosesTheStack) {
 }
 
 TEST_F(StackSession, AFileCreatedInTheOpenFolderAppears) {
-    fill(5, 0);
-    start();
-    clickTile();
-    ASSERT_TRUE(
-        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
-        << errors_.toStdString();
+    openFan();
+    ASSERT_FALSE(HasFatalFailure());
     QElapsedTimer elapsed;
     elapsed.start();
     writeText(QStringLiteral("new.txt"));
@@ -215,12 +217,8 @@ TEST_F(StackSession, AFileCreatedInTheOpenFolderAppears) {
 }
 
 TEST_F(StackSession, SpaceShowsThePreviewAndSpaceAgainHidesIt) {
-    fill(5, 0);
-    start();
-    clickTile();
-    ASSERT_TRUE(
-        waitUntil([&] { return logged(QStringLiteral("Stack opened mode=fan count=5")); }, changeDeadline))
-        << errors_.toStdString();
+    openFan();
+    ASSERT_FALSE(HasFatalFailure());
     park();
     const auto previewShown = [&] { return !windowNamed(QStringLiteral("^a00.png$")).isEmpty(); };
     key(QStringLiteral("space"));
