@@ -20,6 +20,10 @@ namespace {
 const QColor documentColour(200, 0, 200);
 constexpr int colourTolerance = 30;
 constexpr int drawnPixels = 150;
+// Looks at an unchanged tile before it counts as settled.
+constexpr int stillLooks = 3;
+// How long a click may take to map the stack's window before it counts as missed.
+constexpr std::chrono::seconds missedClickDeadline(5);
 
 void xdotool(const QStringList& arguments) {
     output(QStringLiteral("xdotool"), arguments);
@@ -104,6 +108,21 @@ protected:
                    {QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral(".local/share"))}});
         ASSERT_TRUE(waitUntil([&] { return (tile_ = tile()).pixels >= drawnPixels; }, changeDeadline))
             << errors_.toStdString();
+        settleTile();
+    }
+
+    /// Waits until the tile stays where it is for a few looks in a row: the row re-centres while
+    /// icons arrive.
+    void settleTile() {
+        int still = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Marker now = tile();
+                still = now.bounds == tile_.bounds ? still + 1 : 0;
+                tile_ = now;
+                return still >= stillLooks;
+            },
+            changeDeadline));
     }
 
     Marker tile() const { return colourPixels(dockBand(screen_), documentColour, colourTolerance); }
@@ -114,10 +133,20 @@ protected:
                  QString::number(screen_.top() + 100)});
     }
 
-    void clickTile() const {
-        xdotool({QStringLiteral("mousemove"), QString::number(tile_.bounds.center().x()),
-                 QString::number(tile_.bounds.center().y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    /// Clicks the tile and waits for its stack's window. A click that a dock still rebuilding its
+    /// row missed opens nothing: the tile is found again and clicked once more.
+    void clickTile() {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            xdotool({QStringLiteral("mousemove"), QString::number(tile_.bounds.center().x()),
+                     QString::number(tile_.bounds.center().y())});
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+            if (waitUntil([&] { return !stackWindow().isEmpty(); }, missedClickDeadline)) {
+                return;
+            }
+            park();
+            settleTile();
+        }
+        ADD_FAILURE() << "no stack window after two clicks on the tile\n" << errors_.toStdString();
     }
 
     /// The program's mapped windows whose title matches `pattern`; empty when none is.
