@@ -20,8 +20,6 @@ namespace {
 const QColor documentColour(200, 0, 200);
 constexpr int colourTolerance = 30;
 constexpr int drawnPixels = 150;
-// Looks at an unchanged tile before it counts as settled.
-constexpr int stillLooks = 3;
 // How long a click may take to map the stack's window before it counts as missed.
 constexpr std::chrono::seconds missedClickDeadline(5);
 
@@ -106,23 +104,13 @@ protected:
         startDock({{FolderAccessStore::bookmarksKey, PropertyList::encodeBinary(bookmarks)}},
                   {{QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral(".config"))},
                    {QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral(".local/share"))}});
-        ASSERT_TRUE(waitUntil([&] { return (tile_ = tile()).pixels >= drawnPixels; }, changeDeadline))
-            << errors_.toStdString();
         settleTile();
     }
 
-    /// Waits until the tile stays where it is for a few looks in a row: the row re-centres while
-    /// icons arrive.
+    /// The tile once it is drawn and at rest: the row re-centres while icons arrive.
     void settleTile() {
-        int still = 0;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const Marker now = tile();
-                still = now.bounds == tile_.bounds ? still + 1 : 0;
-                tile_ = now;
-                return still >= stillLooks;
-            },
-            changeDeadline));
+        tile_ = settledMarker([this] { return tile(); }, drawnPixels, changeDeadline);
+        ASSERT_GE(tile_.pixels, drawnPixels) << errors_.toStdString();
     }
 
     Marker tile() const { return colourPixels(dockBand(screen_), documentColour, colourTolerance); }
