@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -276,6 +277,18 @@ std::unique_ptr<QMenu> StackCard::contextMenu(QWidget* parent) {
         add(QStringLiteral("Copy"), [](StackCard& card) { card.services_.copyFiles({card.entry_.url}); });
     }
     return menu;
+}
+
+void StackCard::popUpMenu(QWidget* parent, QPoint globalPosition) {
+    contextMenu(parent)->exec(globalPosition);
+}
+
+void StackCard::pressLater() {
+    QTimer::singleShot(0, this, [this] {
+        if (onOpen) {
+            onOpen();
+        }
+    });
 }
 
 void StackCard::paint(QPainter& painter, Size size) const {

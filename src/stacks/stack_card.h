@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 #include <QStringList>
 #include <Qt>
 #include <functional>
@@ -83,6 +84,12 @@ public:
     /// Selects the card, then builds its menu, a pop-up of `parent`: "Open", "Quick Look", "Show
     /// in Finder", "Copy".
     std::unique_ptr<QMenu> contextMenu(QWidget* parent);
+    /// Shows the card's menu at `globalPosition` and returns once it has closed.
+    void popUpMenu(QWidget* parent, QPoint globalPosition);
+
+    /// The accessibility press: answers at once and opens on a later turn of the event loop, when
+    /// the card still exists then.
+    void pressLater();
 
     /// Draws the card filling `size` with its top left at the painter's origin.
     void paint(QPainter& painter, Size size) const;

@@ -1,7 +1,8 @@
 #include "stacks/stack_fan_view.h"
 
+#include "stacks/accessibility/stack_accessibility.h"
+
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -15,6 +16,7 @@ StackFanView::StackFanView(const StackFanLayout& layout, const std::vector<Stack
     : QWidget(parent), layout_(layout) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    installStackAccessibility();
     setFixedSize(static_cast<int>(layout.size.width), static_cast<int>(layout.size.height));
     for (std::size_t i = 0; i < layout.cards.size() && i < entries.size(); ++i) {
         const StackFanLayout::Card& placed = layout.cards[i];
@@ -33,11 +35,16 @@ StackFanView::StackFanView(const StackFanLayout& layout, const std::vector<Stack
 
 StackFanView::~StackFanView() = default;
 
+QSizeF StackFanView::cardSize(int index) const {
+    const Rect& frame = layout_.cards[static_cast<std::size_t>(index)].frame;
+    return QSizeF(frame.width(), frame.height());
+}
+
 std::optional<int> StackFanView::cardAt(QPointF point) const {
     for (int i = static_cast<int>(cards_.size()) - 1; i >= 0; --i) {
         const Point local = cardPoint(i, point);
-        const Rect& frame = layout_.cards[static_cast<std::size_t>(i)].frame;
-        if (Rect(0, 0, frame.width(), frame.height()).contains(local)) {
+        const QSizeF size = cardSize(i);
+        if (Rect(0, 0, size.width(), size.height()).contains(local)) {
             return i;
         }
     }
@@ -100,8 +107,7 @@ void StackFanView::leaveEvent(QEvent*) {
 
 void StackFanView::contextMenuEvent(QContextMenuEvent* event) {
     if (const std::optional<int> under = cardAt(event->pos())) {
-        std::unique_ptr<QMenu> menu = cards_[static_cast<std::size_t>(*under)]->contextMenu(this);
-        menu->exec(event->globalPos());
+        cards_[static_cast<std::size_t>(*under)]->popUpMenu(this, event->globalPos());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "stacks/stack_card.h"
 #include "stacks/stack_fan_layout.h"
 
+#include <QSizeF>
 #include <QTransform>
 #include <QWidget>
 #include <memory>
@@ -28,6 +29,8 @@ public:
 
     /// From card `index`'s own coordinates to the container's.
     const QTransform& transform(int index) const { return transforms_[static_cast<std::size_t>(index)]; }
+    /// Card `index`'s size before its turn.
+    QSizeF cardSize(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,8 @@
 #include "stacks/stack_item_view.h"
 
+#include "stacks/accessibility/stack_accessibility.h"
+
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -17,6 +18,7 @@ Point point(const QPointF& position) {
 
 StackItemView::StackItemView(StackEntry entry, const StackCardServices& services, QWidget* parent)
     : QWidget(parent), card_(std::make_unique<StackCard>(std::move(entry), services)) {
+    installStackAccessibility();
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setToolTip(card_->entry().title);
@@ -56,8 +58,7 @@ void StackItemView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void StackItemView::contextMenuEvent(QContextMenuEvent* event) {
-    std::unique_ptr<QMenu> menu = card_->contextMenu(this);
-    menu->exec(event->globalPos());
+    card_->popUpMenu(this, event->globalPos());
 }
 
 } // namespace pilvo

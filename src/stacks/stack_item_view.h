@@ -8,7 +8,8 @@
 namespace pilvo {
 
 /// One card of the grid as a widget of its own: selects under the pointer, opens on click, drags
-/// its file out, shows the card's menu, and is an accessibility button named after its title.
+/// its file out, shows the card's menu, and is an accessibility button named after its title
+/// (StackItemAccessible).
 class StackItemView : public QWidget {
 public:
     StackItemView(StackEntry entry, const StackCardServices& services, QWidget* parent = nullptr);
