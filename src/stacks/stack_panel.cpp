@@ -1,5 +1,7 @@
 #include "stacks/stack_panel.h"
 
+#include "stacks/stack_scale_effect.h"
+
 #include <QKeyEvent>
 #include <QWindow>
 #include <algorithm>
@@ -92,6 +94,7 @@ void StackPanel::animate() {
         const double eased = 1 - (1 - t) * (1 - t);
         rise = riseDistance * (1 - eased);
         setWindowOpacity(std::min(elapsed / fadeSeconds, 1.0));
+        scaleContent(startScale + (1 - startScale) * eased);
         if (t >= 1) {
             timer_.stop();
             setWindowOpacity(1);
@@ -102,6 +105,23 @@ void StackPanel::animate() {
         static_cast<int>(std::lround(target_.width())), static_cast<int>(std::lround(target_.height())));
     setGeometry(geometry);
     setFixedSize(geometry.size());
+}
+
+// Content that replaces the old one during the animation takes over its scale.
+void StackPanel::scaleContent(double scale) {
+    if (!content_) {
+        return;
+    }
+    if (scale >= 1) {
+        content_->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = dynamic_cast<StackScaleEffect*>(content_->graphicsEffect());
+    if (effect == nullptr) {
+        effect = new StackScaleEffect;
+        content_->setGraphicsEffect(effect);
+    }
+    effect->setScale(scale);
 }
 
 // Keys reach the stack through its controller's filter; whatever it leaves stops here.

@@ -12,7 +12,7 @@ namespace pilvo {
 
 /// The borderless, translucent window of one stack. It stays above every window, the dock panels
 /// included, on every desktop, outside task bars and pagers, and takes the keyboard while open. It
-/// rises 18 points and fades in when it first shows, on the clock it is given.
+/// rises 18 points, grows from 94 % and fades in when it first shows, on the clock it is given.
 class StackPanel : public QWidget {
 public:
     /// `panels` (null without a window system) hands the panel the keyboard.
@@ -41,6 +41,8 @@ public:
 
     static constexpr double riseDistance = 18;
     static constexpr double riseSeconds = 0.18;
+    /// The content's scale when the appearance begins; it grows to 1 over `riseSeconds`.
+    static constexpr double startScale = 0.94;
     static constexpr double fadeSeconds = 0.16;
 
 protected:
@@ -49,6 +51,8 @@ protected:
 
 private:
     void giveKeyboard();
+    /// Draws the content at `scale`; at 1 the content is drawn directly again.
+    void scaleContent(double scale);
 
     const Clock& clock_;
     QPointer<QWidget> content_;
