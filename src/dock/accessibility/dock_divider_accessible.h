@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/accessible_leaf.h"
+
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QAccessibleValueInterface>
@@ -12,9 +14,7 @@ class DockView;
 /// The dock's divider as assistive technologies see it: a splitter named "Resize Dock" after the
 /// tiles, whose value is the dock's width in percent of the screen and whose increase and
 /// decrease actions step the icon size by 2 pt. Valid while the divider is shown.
-class DockDividerAccessible final : public QAccessibleInterface,
-                                    public QAccessibleActionInterface,
-                                    public QAccessibleValueInterface {
+class DockDividerAccessible final : public AccessibleLeaf, public QAccessibleValueInterface {
 public:
     explicit DockDividerAccessible(DockView& view);
 
@@ -22,12 +22,7 @@ public:
     QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Splitter; }
     QAccessible::State state() const override;
@@ -35,7 +30,6 @@ public:
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     QVariant currentValue() const override;
     // The width is set by dragging or stepping, never to a value.

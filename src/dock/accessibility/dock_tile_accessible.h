@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/accessible_leaf.h"
+
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QPointer>
@@ -15,7 +17,7 @@ class DockView;
 /// One tile of a dock as a button: its label, badge value and help text, and the press and
 /// show-menu actions a click and a right-click have. It follows the tile by its entry's key, so
 /// it stays valid while the tile moves and becomes invalid once the tile leaves.
-class DockTileAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class DockTileAccessible final : public AccessibleLeaf {
 public:
     DockTileAccessible(DockView& view, QString key);
 
@@ -23,12 +25,7 @@ public:
     QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override;
@@ -36,7 +33,6 @@ public:
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     std::optional<int> index() const;

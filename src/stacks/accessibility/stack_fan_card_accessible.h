@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/accessible_leaf.h"
+
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QPointer>
@@ -11,7 +13,7 @@ class StackFanView;
 
 /// One painted card of the fan as a button: its title, its help text, and the press and
 /// show-menu actions a click and a right-click have. It becomes invalid with its fan.
-class StackFanCardAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class StackFanCardAccessible final : public AccessibleLeaf {
 public:
     StackFanCardAccessible(StackFanView& view, int index);
 
@@ -19,12 +21,7 @@ public:
     QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override;
@@ -32,7 +29,6 @@ public:
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     StackCard* card() const;
