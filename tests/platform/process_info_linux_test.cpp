@@ -109,6 +109,18 @@ TEST(ProcStatTest, RejectsMalformedText) {
     ASSERT_TRUE(stat);
     EXPECT_EQ(stat->state, 'Z');
     EXPECT_EQ(stat->startTicks, 777u);
+    EXPECT_FALSE(stat->isKernelThread());
+}
+
+TEST(ProcStatTest, KernelThreadsAreToldByTheirFlags) {
+    // Flags 0x208040 (PF_KTHREAD among others), as kthreadd shows them.
+    const auto kernel =
+        ProcFs::parseStat("2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
+    ASSERT_TRUE(kernel);
+    EXPECT_TRUE(kernel->isKernelThread());
+    const auto own = ProcFs::stat(getpid());
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->isKernelThread());
 }
 
 } // namespace

@@ -68,11 +68,26 @@ protected:
         ASSERT_TRUE(QDir().mkpath(applications_));
     }
 
-    LinuxWorkspace::Options options() const {
+    LinuxWorkspace::Options options(const QString& loadAverageFile = QStringLiteral("/proc/loadavg")) const {
         LinuxWorkspace::Options options;
         options.programExecutable = folder_.filePath(QStringLiteral("pilvo"));
         options.applicationFolders = {applications_};
+        options.loadAverageFile = loadAverageFile;
         return options;
+    }
+
+    // A load average file of this test's own, whose last process id moves only when the test
+    // writes it.
+    QString frozenLastPid() const {
+        const QString path = folder_.filePath(QStringLiteral("loadavg-%1").arg(++loadAverages_));
+        writeLastPid(path, 100);
+        return path;
+    }
+
+    static void writeLastPid(const QString& path, pid_t pid) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("0.10 0.20 0.30 1/200 %1\n").arg(pid).toUtf8());
     }
 
     // A bundle in the applications folder whose executable is a copy of sleep named `executable`.
@@ -102,6 +117,7 @@ protected:
 
     QTemporaryDir folder_;
     QString applications_;
+    mutable int loadAverages_ = 0;
 };
 
 TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
@@ -198,34 +214,75 @@ TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotifica
 }
 
 TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
-    const QString path = bundle(QStringLiteral("Later.app"), QStringLiteral("com.example.later"));
-    const QString executable = path + QStringLiteral("/Contents/MacOS/Later");
-    const QString gate = folder_.filePath(QStringLiteral("gate"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
-    LinuxWorkspace workspace(options());
-    const Recorder launched(workspace, Workspace::didLaunchApplication);
-    // A launcher that waits at the gate, then becomes the bundle's program.
-    TestProcess launcher(QStringLiteral("/bin/sh"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("read _ < \"$0\"; exec \"$1\" %1").arg(sleepSeconds), gate,
-                          executable});
-    workspace.rescan();
-    ASSERT_FALSE(launched.has(launcher.pid()));
-
-    // Opening without blocking fails until the launcher waits at the gate.
-    FileDescriptor opened(-1);
-    ASSERT_TRUE(waitUntil([&] {
-        opened =
-            FileDescriptor(::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        return opened.get() >= 0;
-    }));
-    EXPECT_EQ(::write(opened.get(), "\n", 1), 1);
-    ASSERT_TRUE(waitUntil([&] { return ProcFs::executable(launcher.pid()) == executable; }));
-    for (unsigned round = 0; round < LinuxWorkspace::recheckRounds; ++round) {
+    const struct {
+        const char* name;
+        bool periodic;
+    } cases[] = {
+        {"Asked", false},
+        // No process starts, so the periodic scans look at the last listing again.
+        {"Periodic", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromUtf8(row.name);
+        const QString path = bundle(name + QStringLiteral(".app"), QStringLiteral("com.example.") + name);
+        const QString executable = path + QStringLiteral("/Contents/MacOS/") + name;
+        const QString gate = folder_.filePath(name + QStringLiteral(".gate"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+        LinuxWorkspace workspace(options(frozenLastPid()));
+        const Recorder launched(workspace, Workspace::didLaunchApplication);
+        // A launcher that waits at the gate, then becomes the bundle's program.
+        TestProcess launcher(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("read _ < \"$0\"; exec \"$1\" %1").arg(sleepSeconds), gate,
+                              executable});
         workspace.rescan();
+        ASSERT_FALSE(launched.has(launcher.pid()));
+
+        // Opening without blocking fails until the launcher waits at the gate.
+        FileDescriptor opened(-1);
+        ASSERT_TRUE(waitUntil([&] {
+            opened = FileDescriptor(
+                ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            return opened.get() >= 0;
+        }));
+        EXPECT_EQ(::write(opened.get(), "\n", 1), 1);
+        ASSERT_TRUE(waitUntil([&] { return ProcFs::executable(launcher.pid()) == executable; }));
+        for (unsigned round = 0; round < LinuxWorkspace::recheckRounds; ++round) {
+            row.periodic ? workspace.periodicRescan() : workspace.rescan();
+        }
+        EXPECT_EQ(launched.count(launcher.pid()), 1u);
+        EXPECT_TRUE(applicationOf(workspace, launcher.pid()));
     }
-    EXPECT_EQ(launched.count(launcher.pid()), 1u);
-    EXPECT_TRUE(applicationOf(workspace, launcher.pid()));
+}
+
+TEST_F(WorkspaceLinuxTest, PeriodicScanListsProcessesAnewOnceTheLastIdMovesOrAfterTheRelistRounds) {
+    const struct {
+        const char* name;
+        bool idMoves;
+        unsigned roundsUntilFound;
+    } cases[] = {
+        {"Moved", true, 1},
+        {"Still", false, LinuxWorkspace::relistRounds},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromUtf8(row.name);
+        const QString loadAverage = frozenLastPid();
+        LinuxWorkspace workspace(options(loadAverage));
+        const Recorder launched(workspace, Workspace::didLaunchApplication);
+        const auto child =
+            start(bundle(name + QStringLiteral(".app"), QStringLiteral("com.example.") + name));
+        if (row.idMoves) {
+            writeLastPid(loadAverage, child->pid());
+        }
+        for (unsigned round = 1; round < row.roundsUntilFound; ++round) {
+            workspace.periodicRescan();
+        }
+        EXPECT_FALSE(launched.has(child->pid())) << "the last listing was looked at again";
+        workspace.periodicRescan();
+        EXPECT_TRUE(launched.has(child->pid()));
+    }
 }
 
 TEST_F(WorkspaceLinuxTest, ProgramInstancesLeaveOutRecoveryModes) {

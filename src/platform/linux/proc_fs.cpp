@@ -18,8 +18,10 @@ namespace pilvo::ProcFs {
 
 namespace {
 
-// Fields of /proc/PID/stat after the command name: the state is field 3, the start time field 22.
+// Fields of /proc/PID/stat after the command name: the state is field 3, the flags field 9, the
+// start time field 22.
 constexpr std::size_t stateField = 0;
+constexpr std::size_t flagsField = 9 - 3;
 constexpr std::size_t startTimeField = 22 - 3;
 
 const QString deletedSuffix = QStringLiteral(" (deleted)");
@@ -33,10 +35,15 @@ std::optional<std::string> readFile(const std::string& path) {
     return file.isValid() ? readAll(file.get()) : std::nullopt;
 }
 
+// True when the whole of `text` is a decimal number, which is then in `number`.
+template <typename Number> bool parseNumber(std::string_view text, Number& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 std::optional<pid_t> parsePid(std::string_view text) {
     pid_t pid = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (error != std::errc() || end != text.data() + text.size() || pid <= 0) {
+    if (!parseNumber(text, pid) || pid <= 0) {
         return std::nullopt;
     }
     return pid;
@@ -74,10 +81,9 @@ std::optional<ProcessStat> parseStat(std::string_view text) {
         rest.remove_prefix(end);
     }
     const std::string_view state = fields[stateField];
-    const std::string_view start = fields[startTimeField];
     ProcessStat result;
-    const auto [end, error] = std::from_chars(start.data(), start.data() + start.size(), result.startTicks);
-    if (state.size() != 1 || error != std::errc() || end != start.data() + start.size()) {
+    if (state.size() != 1 || !parseNumber(fields[flagsField], result.flags) ||
+        !parseNumber(fields[startTimeField], result.startTicks)) {
         return std::nullopt;
     }
     result.state = state.front();
@@ -87,6 +93,14 @@ std::optional<ProcessStat> parseStat(std::string_view text) {
 std::optional<ProcessStat> stat(pid_t pid) {
     const auto text = readFile(entryPath(pid, "stat"));
     return text ? parseStat(*text) : std::nullopt;
+}
+
+std::optional<pid_t> parseLastPid(std::string_view loadAverage) {
+    while (loadAverage.ends_with('\n')) {
+        loadAverage.remove_suffix(1);
+    }
+    const std::size_t space = loadAverage.rfind(' ');
+    return space == std::string_view::npos ? std::nullopt : parsePid(loadAverage.substr(space + 1));
 }
 
 std::vector<pid_t> processes() {

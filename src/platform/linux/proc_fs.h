@@ -15,11 +15,17 @@ namespace pilvo::ProcFs {
 /// The facts of /proc/PID/stat the program uses.
 struct ProcessStat {
     char state = '?';
+    /// The kernel's flags of the process (PF_*).
+    unsigned long flags = 0;
     /// Start time in clock ticks since boot.
     unsigned long long startTicks = 0;
 
     /// A zombie or a dead process: it has ended, only its entry is left.
     bool hasEnded() const { return state == 'Z' || state == 'X'; }
+    /// A thread of the kernel's own, which never executes a program.
+    bool isKernelThread() const { return (flags & kernelThreadFlag) != 0; }
+
+    static constexpr unsigned long kernelThreadFlag = 0x00200000;
 };
 
 /// A file's device and inode.
@@ -35,6 +41,10 @@ struct FileIdentity {
 std::optional<ProcessStat> parseStat(std::string_view text);
 
 std::optional<ProcessStat> stat(pid_t pid);
+
+/// The id the kernel handed out last, the final field of the text of /proc/loadavg
+/// ("0.52 0.58 0.59 2/467 12345"); none when it is malformed.
+std::optional<pid_t> parseLastPid(std::string_view loadAverage);
 
 /// The ids of the processes /proc lists now.
 std::vector<pid_t> processes();

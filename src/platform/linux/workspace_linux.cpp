@@ -62,10 +62,10 @@ LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
 LinuxWorkspace::LinuxWorkspace() : LinuxWorkspace(Options::standard()) {}
 
 LinuxWorkspace::LinuxWorkspace(Options options)
-    : options_(std::move(options)), fileIcons_(bundles_, images_),
+    : options_(std::move(options)), fileIcons_(bundles_, images_), lastPid_(options_.loadAverageFile),
       iconReads_(WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.file-icons"))) {
-    update(Notify::no); // what runs already was launched before the workspace existed
-    connect(&rescanTimer_, &QTimer::timeout, this, &LinuxWorkspace::rescan);
+    update(Notify::no, Listing::fresh); // what runs already was launched before the workspace existed
+    connect(&rescanTimer_, &QTimer::timeout, this, &LinuxWorkspace::periodicRescan);
     rescanTimer_.start(rescanInterval);
 
     mountWatcher_ = MountWatcher::create([this](const QStringList& mounted, const QStringList& unmounted) {
@@ -311,10 +311,18 @@ void LinuxWorkspace::setHidden(pid_t pid, bool hidden) {
 }
 
 void LinuxWorkspace::rescan() {
-    update(Notify::yes);
+    update(Notify::yes, Listing::fresh);
 }
 
-void LinuxWorkspace::update(Notify notify) {
+void LinuxWorkspace::periodicRescan() {
+    update(Notify::yes, Listing::whenProcessesStarted);
+}
+
+void LinuxWorkspace::update(Notify notify, Listing listing) {
+    if (mustList(listing)) {
+        listed_ = ProcFs::processes();
+        scansSinceListing_ = 0;
+    }
     const std::vector<Candidate> candidates = scan();
     std::vector<pid_t> ended;
     for (const Tracked& tracked : tracked_) {
@@ -349,19 +357,41 @@ void LinuxWorkspace::update(Notify notify) {
     }
 }
 
+// Read before listing, so that a process starting during the listing moves the id again. Ends
+// need no listing where pidfds tell them.
+bool LinuxWorkspace::mustList(Listing listing) {
+    const bool started = lastPid_.moved();
+    const bool endsWatched =
+        std::ranges::all_of(tracked_, [](const Tracked& tracked) { return tracked.exitNotifier != nullptr; });
+    return listing == Listing::fresh || started || !endsWatched || ++scansSinceListing_ >= relistRounds;
+}
+
 std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
     std::vector<Candidate> candidates;
     std::vector<pid_t> ordinary;
+    std::vector<pid_t> kernelThreads;
     const uid_t user = geteuid();
-    for (const pid_t pid : ProcFs::processes()) {
+    for (const pid_t pid : listed_) {
         if (isKnownOrdinary(pid)) {
             ordinary.push_back(pid);
             continue;
         }
+        if (isKnownKernelThread(pid)) {
+            kernelThreads.push_back(pid);
+            continue;
+        }
+        // Only a process not known as an ordinary one may be a kernel thread.
+        auto stat = std::ranges::binary_search(ordinary_, pid) ? std::nullopt : ProcFs::stat(pid);
+        if (stat && stat->isKernelThread()) {
+            kernelThreads.push_back(pid);
+            continue;
+        }
         const auto executable = ProcFs::owner(pid) == user ? ProcFs::executable(pid) : std::nullopt;
         const auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
-        const auto stat = bundlePath ? ProcFs::stat(pid) : std::nullopt;
-        if (stat && !stat->hasEnded()) {
+        if (bundlePath && !stat) {
+            stat = ProcFs::stat(pid);
+        }
+        if (bundlePath && stat && !stat->hasEnded()) {
             candidates.push_back({pid, stat->startTicks, *executable, *bundlePath});
         } else if (!bundlePath) {
             ordinary.push_back(pid);
@@ -369,6 +399,8 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
     }
     std::ranges::sort(ordinary);
     ordinary_ = std::move(ordinary);
+    std::ranges::sort(kernelThreads);
+    kernelThreads_ = std::move(kernelThreads);
     ++scanRound_;
     std::ranges::sort(candidates, {}, [](const Candidate& candidate) {
         return std::tie(candidate.startTicks, candidate.pid);
@@ -381,6 +413,11 @@ bool LinuxWorkspace::isKnownOrdinary(pid_t pid) const {
     // after it was first seen.
     return std::ranges::binary_search(ordinary_, pid) &&
            static_cast<unsigned>(pid) % recheckRounds != scanRound_ % recheckRounds;
+}
+
+bool LinuxWorkspace::isKnownKernelThread(pid_t pid) const {
+    return std::ranges::binary_search(kernelThreads_, pid) &&
+           static_cast<unsigned>(pid) % kernelThreadRecheckRounds != scanRound_ % kernelThreadRecheckRounds;
 }
 
 bool LinuxWorkspace::track(const Candidate& candidate, const Bundle& bundle) {

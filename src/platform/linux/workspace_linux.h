@@ -6,6 +6,7 @@
 #include "platform/linux/desktop_opener.h"
 #include "platform/linux/file_icon_cache.h"
 #include "platform/linux/image_file_cache.h"
+#include "platform/linux/last_pid_watch.h"
 #include "platform/linux/mount_watcher.h"
 #include "platform/linux/process_exit_notifier.h"
 #include "platform/linux/wake_watcher.h"
@@ -46,6 +47,8 @@ public:
         bool followWindows = false;
         /// Opens files and shows them in the file manager.
         DesktopOpener opener{QDBusConnection(QString()), [](const QUrl&) { return false; }};
+        /// Where the last process id the kernel handed out is read (see `LastPidWatch`).
+        QString loadAverageFile = QStringLiteral("/proc/loadavg");
 
         /// This process's executable and home, "/Applications" and "$HOME/Applications", the system
         /// bus, the X11 windows and the desktop's opener.
@@ -87,13 +90,22 @@ public:
     /// changes its state.
     void setHidden(pid_t pid, bool hidden);
 
-    /// Looks for launched and ended applications now; a timer does this every `rescanInterval`.
-    /// A process found running no bundle is looked at again only in every `recheckRounds`th
-    /// scan, so a bundle it executes later is noticed within that many scans.
+    /// Looks for launched and ended applications now, listing /proc anew. A process found running
+    /// no bundle is looked at again only in every `recheckRounds`th scan, so a bundle it executes
+    /// later is noticed within that many scans; a kernel thread only in every
+    /// `kernelThreadRecheckRounds`th, in case its id was reused.
     void rescan();
+
+    /// What a timer does every `rescanInterval`: a scan like `rescan()`, which lists /proc anew
+    /// only when a process has started since the last listing (the last process id moved), when an
+    /// application's end cannot be watched, or after `relistRounds` scans; otherwise it looks at
+    /// the processes of the last listing again.
+    void periodicRescan();
 
     static constexpr std::chrono::milliseconds rescanInterval{1000};
     static constexpr unsigned recheckRounds = 5;
+    static constexpr unsigned kernelThreadRecheckRounds = 60;
+    static constexpr unsigned relistRounds = 10;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
 private:
@@ -106,14 +118,17 @@ private:
     };
     struct Candidate;
     enum class Notify { no, yes };
+    enum class Listing { fresh, whenProcessesStarted };
 
-    void update(Notify notify);
+    void update(Notify notify, Listing listing);
+    bool mustList(Listing listing);
     void startOrActivate(const QString& bundlePath, const std::vector<QUrl>& urls);
     void openWithFileViewer(const std::vector<QUrl>& urls);
     const Tracked* runningBundle(const QString& bundlePath) const;
     void windowsChanged();
     std::vector<Candidate> scan();
     bool isKnownOrdinary(pid_t pid) const;
+    bool isKnownKernelThread(pid_t pid) const;
     /// False when the process has ended meanwhile.
     bool track(const Candidate& candidate, const Bundle& bundle);
     void processEnded(pid_t pid, unsigned long long startTicks);
@@ -130,8 +145,14 @@ private:
     ImageFileCache images_;
     FileIconCache fileIcons_;
     std::vector<Tracked> tracked_;
+    /// The processes of the last listing of /proc, and the scans since.
+    std::vector<pid_t> listed_;
+    unsigned scansSinceListing_ = 0;
+    LastPidWatch lastPid_;
     /// Processes of the last scan that ran no bundle or belong to another user, in order.
     std::vector<pid_t> ordinary_;
+    /// Kernel threads of the last scan, in order.
+    std::vector<pid_t> kernelThreads_;
     unsigned scanRound_ = 0;
     std::optional<pid_t> active_;
     std::set<pid_t> hidden_;
