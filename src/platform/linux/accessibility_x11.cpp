@@ -87,9 +87,9 @@ std::shared_ptr<WindowServer> AccessibilityX11::windowServer() const {
     return std::make_shared<X11WindowServer>(pool_);
 }
 
+// Asked every second at rest: the monitor's events keep the answer, so no request is made here.
 bool AccessibilityX11::isProcessTrusted() {
-    X11Connection* connection = pool_->current();
-    return connection != nullptr && X11Root::hasWindowManager(*connection);
+    return monitor_->hasWindowManager();
 }
 
 // There is nothing to ask the user on X11: control follows the window manager.

@@ -35,6 +35,7 @@ X11EventMonitor::X11EventMonitor(std::unique_ptr<X11Connection> connection,
     for (const xcb_window_t window : X11Root::clientList(*connection_)) {
         track(window).mappedBefore = true;
     }
+    lookForWindowManager();
     xcb_flush(connection_->raw());
     notifier_ =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_->raw()), QSocketNotifier::Read);
@@ -92,6 +93,8 @@ void X11EventMonitor::rootPropertyChanged(xcb_atom_t atom) {
         }
     } else if (atom == connection_->ewmh()->_NET_ACTIVE_WINDOW) {
         deliverToApplication(X11Root::activeWindow(*connection_), AccessibilityName::focusedWindowChanged);
+    } else if (atom == connection_->ewmh()->_NET_SUPPORTING_WM_CHECK) {
+        lookForWindowManager();
     }
 }
 
@@ -153,6 +156,20 @@ void X11EventMonitor::destroyed(xcb_window_t window) {
         deliver(window, AccessibilityName::elementDestroyed);
         clients_.erase(window);
     }
+    if (window == checkWindow_) {
+        lookForWindowManager();
+    }
+}
+
+// The check window's destruction is asked for before its own property is read: if it goes away
+// after the read, that is reported; if before, the read finds nothing.
+void X11EventMonitor::lookForWindowManager() {
+    const xcb_window_t window = X11Root::supportingWindow(*connection_);
+    if (window != XCB_WINDOW_NONE && window != checkWindow_ && !clients_.contains(window)) {
+        xcb_change_window_attributes(connection_->raw(), window, XCB_CW_EVENT_MASK, &clientEvents);
+    }
+    checkWindow_ = window;
+    hasWindowManager_ = window != XCB_WINDOW_NONE && X11Root::isCheckWindow(*connection_, window);
 }
 
 X11EventMonitor::Client& X11EventMonitor::track(xcb_window_t window) {

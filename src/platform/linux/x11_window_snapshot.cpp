@@ -183,13 +183,19 @@ xcb_window_t activeWindow(X11Connection& connection) {
 }
 
 bool hasWindowManager(X11Connection& connection) {
-    const xcb_atom_t check = connection.ewmh()->_NET_SUPPORTING_WM_CHECK;
-    const auto supporting = rootWindows(connection, check);
-    if (supporting.empty()) {
-        return false;
-    }
-    const auto self = values32(reply(connection, property(connection, supporting.front(), check)));
-    return !self.empty() && self.front() == supporting.front();
+    const xcb_window_t window = supportingWindow(connection);
+    return window != XCB_WINDOW_NONE && isCheckWindow(connection, window);
+}
+
+xcb_window_t supportingWindow(X11Connection& connection) {
+    const auto supporting = rootWindows(connection, connection.ewmh()->_NET_SUPPORTING_WM_CHECK);
+    return supporting.empty() ? xcb_window_t{XCB_WINDOW_NONE} : supporting.front();
+}
+
+bool isCheckWindow(X11Connection& connection, xcb_window_t window) {
+    const auto self = values32(
+        reply(connection, property(connection, window, connection.ewmh()->_NET_SUPPORTING_WM_CHECK)));
+    return !self.empty() && self.front() == window;
 }
 
 } // namespace X11Root

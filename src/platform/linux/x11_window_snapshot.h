@@ -62,6 +62,12 @@ std::vector<xcb_window_t> stackingList(X11Connection& connection);
 xcb_window_t activeWindow(X11Connection& connection);
 /// True when a window manager that follows EWMH runs.
 bool hasWindowManager(X11Connection& connection);
+/// The window the root's _NET_SUPPORTING_WM_CHECK names; XCB_WINDOW_NONE when it names none. A
+/// window manager that ended may have left it behind.
+xcb_window_t supportingWindow(X11Connection& connection);
+/// True when `window` names itself in its own _NET_SUPPORTING_WM_CHECK, as the check window of a
+/// running window manager does.
+bool isCheckWindow(X11Connection& connection, xcb_window_t window);
 } // namespace X11Root
 
 } // namespace pilvo
