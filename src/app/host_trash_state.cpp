@@ -6,6 +6,7 @@
 #include "platform/linux/preference_service_linux.h"
 
 #include <QDir>
+#include <memory>
 #include <unistd.h>
 
 namespace pilvo {
@@ -19,8 +20,8 @@ const QString dockDomainName = QStringLiteral("com.apple.dock");
 TrashStateMonitor::Dependencies hostTrashStateDependencies(const QString& home, Workspace& workspace) {
     const QString preferenceFolder = LinuxPreferenceService(home).folder();
     TrashStateMonitor::Dependencies dependencies;
-    dependencies.trashDirectories = [home] {
-        return TrashStateMonitor::systemTrashDirectories(home, ::geteuid(), mountedVolumes());
+    dependencies.trashDirectories = [home, volumes = std::make_shared<MountedVolumes>()] {
+        return TrashStateMonitor::systemTrashDirectories(home, ::geteuid(), volumes->current());
     };
     // A domain object of the worker's own: the program's shared one belongs to the main thread.
     dependencies.nativeStateProvider =

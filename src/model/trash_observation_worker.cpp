@@ -126,8 +126,12 @@ void TrashObservationWorker::updateWatchers(const QStringList& paths) {
             forget(path);
         }
     }
+    if (wanted != wanted_) {
+        wanted_ = wanted;
+        unwatchable_.clear();
+    }
     for (const QString& path : wanted) {
-        if (!watchers_.contains(path)) {
+        if (!watchers_.contains(path) && !unwatchable_.contains(path)) {
             watch(path);
         }
     }
@@ -141,6 +145,8 @@ void TrashObservationWorker::watch(const QString& path) {
     }
     if (watch >= 0) {
         watchers_.emplace(path, watch);
+    } else {
+        unwatchable_.append(path);
     }
 }
 

@@ -18,7 +18,9 @@ namespace pilvo {
 /// Looks into the Trash on a serial queue of its own: at start, on a repeating timer, and shortly
 /// after a watched file or folder changed or a rescan was asked for; bursts of requests are
 /// merged into one scan. Every watch reports once and is set again by the next scan, which also
-/// moves a watch from a missing folder's parent to the folder once it exists.
+/// moves a watch from a missing folder's parent to the folder once it exists. A path that can be
+/// watched neither itself nor through its parent is asked for again only once the paths to watch
+/// change; the scans still look into it.
 class TrashObservationWorker {
 public:
     using WatchesFactory = std::function<std::unique_ptr<PathWatches>(PathWatches::Handler)>;
@@ -66,6 +68,9 @@ private:
     std::uint64_t timer_ = 0;
     /// By standardized path; a missing path is watched through its parent.
     std::map<QString, int> watchers_;
+    /// The paths the last scan wanted watched, and those of them that could not be.
+    QStringList wanted_;
+    QStringList unwatchable_;
     bool pending_ = false;
     bool stopped_ = false;
     SerialQueue queue_{QStringLiteral("com.quorvalen.Pilvo.trash-state")};

@@ -120,17 +120,19 @@ TEST(NativeTrashFullTest, OnlyABooleanCounts) {
     EXPECT_EQ(TrashStateMonitor::nativeTrashFull(*dock), std::nullopt) << "a domain that cannot be read";
 }
 
-// Real inotify watches that also keep the paths they were asked to watch.
+// Real inotify watches that also keep the paths they watch and every path they were asked for.
 class RecordingWatches final : public PathWatches {
 public:
     RecordingWatches(std::unique_ptr<PathWatches> watches, std::shared_ptr<std::mutex> mutex,
-                     std::shared_ptr<QStringList> added)
-        : watches_(std::move(watches)), mutex_(std::move(mutex)), added_(std::move(added)) {}
+                     std::shared_ptr<QStringList> added, std::shared_ptr<QStringList> asked)
+        : watches_(std::move(watches)), mutex_(std::move(mutex)), added_(std::move(added)),
+          asked_(std::move(asked)) {}
 
     int add(const QString& path) override {
         const int watch = watches_->add(path);
+        const std::lock_guard lock(*mutex_);
+        asked_->append(path);
         if (watch >= 0) {
-            const std::lock_guard lock(*mutex_);
             added_->append(path);
         }
         return watch;
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<PathWatches> watches_;
     std::shared_ptr<std::mutex> mutex_;
     std::shared_ptr<QStringList> added_;
+    std::shared_ptr<QStringList> asked_;
 };
 
 class TrashStateMonitorTest : public ::testing::Test {
@@ -166,7 +169,7 @@ protected:
         dependencies.refreshInterval = interval;
         dependencies.watches = [this](PathWatches::Handler handler) -> std::unique_ptr<PathWatches> {
             return std::make_unique<RecordingWatches>(InotifyPathWatches::create(std::move(handler)), mutex,
-                                                      watched);
+                                                      watched, asked);
         };
         dependencies.workspace = &workspace;
         dependencies.preferenceFile = preferenceFile();
@@ -184,6 +187,11 @@ protected:
         return *watched;
     }
 
+    QStringList askedPaths() const {
+        const std::lock_guard lock(*mutex);
+        return *asked;
+    }
+
     QTemporaryDir home;
     FakeWorkspace workspace;
     QStringList folders{trash()};
@@ -193,6 +201,7 @@ protected:
     std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
     std::optional<bool> native;
     std::shared_ptr<QStringList> watched = std::make_shared<QStringList>();
+    std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
     std::unique_ptr<TrashStateMonitor> monitor;
     std::vector<TrashState> reported;
 };
@@ -220,6 +229,21 @@ TEST_F(TrashStateMonitorTest, AMissingTrashIsWatchedThroughItsParentUntilItExist
         << "the watch moves to the folder";
     touch(trash() + QStringLiteral("/letter"));
     EXPECT_TRUE(waitFor(TrashState::full));
+}
+
+TEST_F(TrashStateMonitorTest, AFolderWhoseParentIsMissingTooIsAskedForOnceYetStillScanned) {
+    const QString volumeTrash = home.filePath(QStringLiteral("volume/.Trashes/501"));
+    folders = {trash(), volumeTrash};
+    interval = std::chrono::milliseconds(50);
+    start();
+    ASSERT_TRUE(waitFor(TrashState::empty));
+    const int first = scans;
+    ASSERT_TRUE(waitUntil([&] { return scans >= first + 3; }));
+    EXPECT_EQ(askedPaths().count(volumeTrash), 1) << "not asked for anew each tick";
+
+    ASSERT_TRUE(QDir().mkpath(volumeTrash));
+    touch(volumeTrash + QStringLiteral("/letter"));
+    EXPECT_TRUE(waitFor(TrashState::full)) << "the timer's scans look into it";
 }
 
 TEST_F(TrashStateMonitorTest, AnUnreadableFolderMakesTheStateUnknownUnlessAnotherIsFull) {

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pilvo {
@@ -74,6 +77,30 @@ TEST_F(LinuxPreferenceDomainTest, ValuesOfEveryTypeReachASecondObjectThroughAPri
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(folderEntries(), QStringList({QStringLiteral(".preferences.lock"), domainName + ".plist"}))
         << "no temporary file is left behind";
+}
+
+// A writer may rewrite the file in place at the same size and even put its modification time
+// back; the domain still reads what it wrote, whether the file had just changed or not for long.
+TEST_F(LinuxPreferenceDomainTest, AFileRewrittenInPlaceAtTheSameSizeIsReadAgain) {
+    const auto domain = service.domain(domainName);
+    const QString key = QStringLiteral("key");
+    for (const bool settled : {false, true}) {
+        place(domainName, PropertyList::encodeBinary(QVariantMap{{key, QStringLiteral("aaaa")}}));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        if (settled) {
+            // Ages the file past any tick of the file system's clock; no event to wait for.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+        ASSERT_TRUE(domain->synchronize());
+        ASSERT_EQ(domain->value(key), QVariant(QStringLiteral("aaaa")));
+
+        place(domainName, PropertyList::encodeBinary(QVariantMap{{key, QStringLiteral("bbbb")}}));
+        const timespec times[] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+        ASSERT_TRUE(domain->synchronize());
+        EXPECT_EQ(domain->value(key), QVariant(QStringLiteral("bbbb"))) << (settled ? "settled" : "fresh");
+    }
 }
 
 TEST_F(LinuxPreferenceDomainTest, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {

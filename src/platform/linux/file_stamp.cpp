@@ -17,7 +17,8 @@ std::optional<FileStamp> FileStamp::of(const QString& path) {
         return std::nullopt;
     }
     return FileStamp{status.st_dev, status.st_ino, status.st_size,
-                     status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec};
+                     status.st_mtim.tv_sec * nanosecondsPerSecond + status.st_mtim.tv_nsec,
+                     status.st_ctim.tv_sec * nanosecondsPerSecond + status.st_ctim.tv_nsec};
 }
 
 } // namespace pilvo

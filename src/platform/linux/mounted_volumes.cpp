@@ -1,19 +1,21 @@
 #include "platform/linux/mounted_volumes.h"
 
 #include "core/error.h"
-#include "platform/linux/file_descriptor.h"
 #include "platform/linux/mount_table.h"
 #include "platform/linux/proc_fs.h"
 
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pilvo {
 
 namespace {
+
+const QString mountInfoPath = QStringLiteral("/proc/self/mountinfo");
 
 bool isEnterableFolder(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -24,19 +26,39 @@ bool isEnterableFolder(const QString& path) {
 
 } // namespace
 
-std::vector<MountedVolume> mountedVolumes() {
-    const FileDescriptor mountInfo(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
-    const int openError = errno;
-    if (!mountInfo.isValid()) {
-        throw Error::posix(openError, QStringLiteral("/proc/self/mountinfo"));
+// Who may enter a mount point can change without a change of the table: that is asked each time.
+std::vector<MountedVolume> MountedVolumes::current() {
+    const std::lock_guard lock(mutex_);
+    if (!mounted_ || tableChanged()) {
+        read();
     }
-    const auto text = ProcFs::readAll(mountInfo.get());
+    std::vector<MountedVolume> volumes = *mounted_;
+    std::erase_if(volumes, [](const MountedVolume& volume) { return !isEnterableFolder(volume.path); });
+    return volumes;
+}
+
+// The kernel flags a change of the mount table as an exceptional condition (POLLPRI) until it is
+// polled once; the reading that follows sees the change.
+bool MountedVolumes::tableChanged() {
+    pollfd watched{mountInfo_.get(), POLLPRI, 0};
+    return ::poll(&watched, 1, 0) != 0;
+}
+
+void MountedVolumes::read() {
+    mounted_.reset();
+    if (!mountInfo_.isValid()) {
+        FileDescriptor opened(::open(QFile::encodeName(mountInfoPath).constData(), O_RDONLY | O_CLOEXEC));
+        const int openError = errno;
+        if (!opened.isValid()) {
+            throw Error::posix(openError, mountInfoPath);
+        }
+        mountInfo_ = std::move(opened);
+    }
+    const auto text = ProcFs::readAll(mountInfo_.get());
     if (!text) {
         throw Error(QStringLiteral("/proc/self/mountinfo could not be read."), posixErrorDomain, EIO);
     }
-    std::vector<MountedVolume> volumes = MountTable::parse(*text).volumes();
-    std::erase_if(volumes, [](const MountedVolume& volume) { return !isEnterableFolder(volume.path); });
-    return volumes;
+    mounted_ = MountTable::parse(*text).volumes();
 }
 
 } // namespace pilvo

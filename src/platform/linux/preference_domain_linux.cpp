@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,9 @@ std::optional<QVariantMap> dictionary(const QByteArray& bytes) {
     }
     return std::nullopt;
 }
+
+// A stamp this old has outlived any tick of the file system's clock.
+constexpr std::chrono::nanoseconds settledAge = std::chrono::seconds(1);
 
 // As many links as the kernel follows.
 constexpr int maximumLinks = 40;
@@ -104,10 +108,21 @@ std::optional<QVariantMap> LinuxPreferenceDomain::readFile(const QString& file) 
     return dictionary(*bytes);
 }
 
+// Timers synchronise some domains every few seconds; an unchanged file is not read and decoded
+// again. The stamp is taken before the read, so a change meanwhile makes the next stamp differ.
 QVariantMap LinuxPreferenceDomain::load() {
+    const std::optional<FileStamp> stamp = FileStamp::of(path());
+    if (stamp && loaded_ && loaded_->stamp == *stamp) {
+        return loaded_->content;
+    }
+    loaded_.reset();
     std::optional<QVariantMap> content = readFile(path());
     if (!content) {
         throw Error(QStringLiteral("“%1” holds no property-list dictionary.").arg(path()));
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    if (stamp && stamp->isSettled(std::chrono::nanoseconds(now).count(), settledAge.count())) {
+        loaded_ = Loaded{*stamp, *content};
     }
     return std::move(*content);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cached_preference_domain.h"
+#include "platform/linux/file_stamp.h"
 #include "platform/linux/lock_file_linux.h"
 #include "platform/linux/owner_only_files_linux.h"
 
@@ -17,7 +18,8 @@ namespace pilvo {
 /// earlier copy is never replaced) before it writes the new file, and logs that. A file that
 /// cannot be read is never replaced: writes fail and stay pending until it can (see
 /// `CachedPreferenceDomain`). Pending changes are written once more when the domain is
-/// destroyed. An invalid name gives an always empty domain.
+/// destroyed. An invalid name gives an always empty domain. Loading a file whose stamp (see
+/// `FileStamp`) is the one of the last load, and had settled then, gives what that load read.
 class LinuxPreferenceDomain final : public CachedPreferenceDomain {
 public:
     LinuxPreferenceDomain(QString name, QString folder);
@@ -39,9 +41,15 @@ protected:
     QVariantMap commit(const PreferenceChanges& changes) override;
 
 private:
+    struct Loaded {
+        FileStamp stamp;
+        QVariantMap content;
+    };
+
     std::optional<QVariantMap> readFile(const QString& file);
 
     QString folder_;
+    std::optional<Loaded> loaded_;
     LinuxOwnerOnlyFiles files_;
     LinuxLockFileService locks_;
 };
