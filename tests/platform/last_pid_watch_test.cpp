@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pilvo {
 namespace {
@@ -27,39 +31,75 @@ TEST(LastPidTest, IsTheFinalFieldOfTheLoadAverage) {
     }
 }
 
-void writeText(const QString& path, const QByteArray& text) {
+void writeLastPid(const QString& path, const QByteArray& id) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    file.write("0.10 0.20 0.30 1/100 " + id + "\n");
 }
 
-TEST(LastPidWatchTest, MovesWhenTheFileNamesAnotherId) {
+using Ids = std::optional<std::vector<pid_t>>;
+
+TEST(LastPidWatchTest, GivesTheIdsHandedOutSinceTheLastLookWhileFewAndKnown) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("loadavg"));
-    writeText(path, "0.10 0.20 0.30 1/100 500\n");
+    writeLastPid(path, "500");
     LastPidWatch watch(path);
-    EXPECT_TRUE(watch.moved()) << "the first look knows nothing earlier";
-    EXPECT_FALSE(watch.moved());
-    writeText(path, "0.10 0.20 0.30 1/100 501\n");
-    EXPECT_TRUE(watch.moved()) << "the open file is read anew";
-    EXPECT_FALSE(watch.moved());
-    writeText(path, "garbage");
-    EXPECT_TRUE(watch.moved()) << "an unreadable id counts as moved";
-    EXPECT_TRUE(watch.moved());
+    constexpr std::size_t limit = 4;
+    EXPECT_EQ(watch.idsSinceLastLook(limit), Ids()) << "the first look knows nothing earlier";
+    const struct {
+        const char* name;
+        QByteArray lastId;
+        Ids ids;
+    } steps[] = {
+        {"an id that stays gives none", "500", std::vector<pid_t>{}},
+        {"a move gives the ids between, from the open file read anew", "503",
+         std::vector<pid_t>{501, 502, 503}},
+        {"exactly the limit is still known", "507", std::vector<pid_t>{504, 505, 506, 507}},
+        {"more than the limit are not known", "512", std::nullopt},
+        {"ids that wrapped around are not known", "300", std::nullopt},
+        {"an unreadable id is not known", "x", std::nullopt},
+        {"nor is the first id after it", "301", std::nullopt},
+    };
+    for (const auto& step : steps) {
+        writeLastPid(path, step.lastId);
+        EXPECT_EQ(watch.idsSinceLastLook(limit), step.ids) << step.name;
+    }
 }
 
-TEST(LastPidWatchTest, MissingFileAlwaysCountsAsMoved) {
+TEST(LastPidWatchTest, MissingFileKnowsNoIds) {
     LastPidWatch watch(QStringLiteral("/nonexistent/loadavg"));
-    EXPECT_TRUE(watch.moved());
-    EXPECT_TRUE(watch.moved());
+    EXPECT_EQ(watch.idsSinceLastLook(100), Ids());
+    EXPECT_EQ(watch.idsSinceLastLook(100), Ids());
 }
 
-TEST(LastPidWatchTest, StartingAProcessMovesTheKernelsLastId) {
+TEST(LastPidWatchTest, StartingAProcessHandsOutItsId) {
     LastPidWatch watch;
-    watch.moved();
+    (void)watch.idsSinceLastLook(0);
     const TestProcess child(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-    EXPECT_TRUE(watch.moved());
+    const Ids ids = watch.idsSinceLastLook(1000000);
+    if (ids) { // a machine busier than the limit knows no ids
+        EXPECT_NE(std::ranges::find(*ids, child.pid()), ids->end());
+    }
+}
+
+TEST(ThreadGroupTest, TellsAThreadFromItsProcess) {
+    EXPECT_EQ(ProcFs::parseThreadGroup("Name:\tsleep\nUmask:\t0022\nState:\tS\nTgid:\t4242\nPid:\t4243\n"),
+              4242);
+    EXPECT_EQ(ProcFs::parseThreadGroup("Name:\tx\nPid:\t1\n"), std::nullopt);
+    EXPECT_EQ(ProcFs::parseThreadGroup("Tgid:\n"), std::nullopt);
+
+    std::promise<pid_t> started;
+    std::promise<void> finish;
+    std::thread thread([&] {
+        started.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+        finish.get_future().wait();
+    });
+    const pid_t threadId = started.get_future().get();
+    EXPECT_EQ(ProcFs::threadGroup(threadId), getpid());
+    EXPECT_EQ(ProcFs::threadGroup(getpid()), getpid());
+    finish.set_value();
+    thread.join();
 }
 
 } // namespace

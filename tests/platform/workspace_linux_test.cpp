@@ -256,24 +256,31 @@ TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
     }
 }
 
-TEST_F(WorkspaceLinuxTest, PeriodicScanListsProcessesAnewOnceTheLastIdMovesOrAfterTheRelistRounds) {
+TEST_F(WorkspaceLinuxTest, PeriodicScanFindsAStartedProcessByTheIdsHandedOutOrAfterTheRelistRounds) {
+    enum class Start { fewIdsLater, manyIdsLater, idsUnmoved };
     const struct {
         const char* name;
-        bool idMoves;
+        Start start;
         unsigned roundsUntilFound;
     } cases[] = {
-        {"Moved", true, 1},
-        {"Still", false, LinuxWorkspace::relistRounds},
+        // On a quiet machine the new ids are looked at one by one, on a busy one /proc is listed.
+        {"Few", Start::fewIdsLater, 1},
+        {"Many", Start::manyIdsLater, 1},
+        {"Still", Start::idsUnmoved, LinuxWorkspace::relistRounds},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const QString name = QString::fromUtf8(row.name);
+        const QString path = bundle(name + QStringLiteral(".app"), QStringLiteral("com.example.") + name);
         const QString loadAverage = frozenLastPid();
+        if (row.start == Start::fewIdsLater) {
+            const TestProcess marker(QStringLiteral("/bin/true"), {});
+            writeLastPid(loadAverage, marker.pid());
+        }
         LinuxWorkspace workspace(options(loadAverage));
         const Recorder launched(workspace, Workspace::didLaunchApplication);
-        const auto child =
-            start(bundle(name + QStringLiteral(".app"), QStringLiteral("com.example.") + name));
-        if (row.idMoves) {
+        const auto child = start(path);
+        if (row.start != Start::idsUnmoved) {
             writeLastPid(loadAverage, child->pid());
         }
         for (unsigned round = 1; round < row.roundsUntilFound; ++round) {

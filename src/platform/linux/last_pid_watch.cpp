@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <fcntl.h>
+#include <utility>
 
 namespace pilvo {
 
@@ -11,11 +12,16 @@ namespace pilvo {
 LastPidWatch::LastPidWatch(const QString& path)
     : file_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
 
-bool LastPidWatch::moved() {
-    const std::optional<pid_t> current = read();
-    const bool moved = !current || current != last_;
-    last_ = current;
-    return moved;
+std::optional<std::vector<pid_t>> LastPidWatch::idsSinceLastLook(std::size_t limit) {
+    const std::optional<pid_t> previous = std::exchange(last_, read());
+    if (!previous || !last_ || *last_ < *previous || static_cast<std::size_t>(*last_ - *previous) > limit) {
+        return std::nullopt;
+    }
+    std::vector<pid_t> ids;
+    for (pid_t id = *previous + 1; id <= *last_; ++id) {
+        ids.push_back(id);
+    }
+    return ids;
 }
 
 std::optional<pid_t> LastPidWatch::read() const {

@@ -3,8 +3,10 @@
 #include "platform/linux/file_descriptor.h"
 
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 namespace pilvo {
 
@@ -16,9 +18,10 @@ public:
     /// Watches the load average file `path`.
     explicit LastPidWatch(const QString& path = QStringLiteral("/proc/loadavg"));
 
-    /// True when the last id differs from the previous call's, on the first call, and whenever the
-    /// file cannot be read.
-    bool moved();
+    /// The ids handed out since the previous call, in order: none at all when the last id stayed;
+    /// nothing (nullopt) when they are not known or more than `limit`: on the first call, when
+    /// the file cannot be read, and when the ids wrapped around.
+    std::optional<std::vector<pid_t>> idsSinceLastLook(std::size_t limit);
 
 private:
     std::optional<pid_t> read() const;

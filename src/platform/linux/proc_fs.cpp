@@ -117,6 +117,27 @@ std::vector<pid_t> processes() {
     return pids;
 }
 
+std::optional<pid_t> parseThreadGroup(std::string_view status) {
+    constexpr std::string_view label = "Tgid:";
+    for (std::size_t line = 0; line < status.size();) {
+        const std::size_t end = std::min(status.find('\n', line), status.size());
+        std::string_view text = status.substr(line, end - line);
+        if (text.starts_with(label)) {
+            text.remove_prefix(label.size());
+            const std::size_t begin = text.find_first_not_of(" \t");
+            return begin == std::string_view::npos ? std::nullopt : parsePid(text.substr(begin));
+        }
+        line = end + 1;
+    }
+    return std::nullopt;
+}
+
+// A thread's id names a /proc entry as well, though /proc does not list it.
+std::optional<pid_t> threadGroup(pid_t id) {
+    const auto text = readFile(entryPath(id, "status"));
+    return text ? parseThreadGroup(*text) : std::nullopt;
+}
+
 std::optional<uid_t> owner(pid_t pid) {
     struct stat status {};
     if (::stat(entryPath(pid, "").c_str(), &status) != 0) {

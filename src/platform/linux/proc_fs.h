@@ -49,6 +49,12 @@ std::optional<pid_t> parseLastPid(std::string_view loadAverage);
 /// The ids of the processes /proc lists now.
 std::vector<pid_t> processes();
 
+/// The process that the thread `id` belongs to (the thread group); the id itself for a process.
+std::optional<pid_t> threadGroup(pid_t id);
+
+/// The "Tgid:" of the text of /proc/ID/status; none when it has none.
+std::optional<pid_t> parseThreadGroup(std::string_view status);
+
 /// The user owning the process's /proc entry (its effective user).
 std::optional<uid_t> owner(pid_t pid);
 

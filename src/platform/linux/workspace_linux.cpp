@@ -319,10 +319,7 @@ void LinuxWorkspace::periodicRescan() {
 }
 
 void LinuxWorkspace::update(Notify notify, Listing listing) {
-    if (mustList(listing)) {
-        listed_ = ProcFs::processes();
-        scansSinceListing_ = 0;
-    }
+    updateListing(listing);
     const std::vector<Candidate> candidates = scan();
     std::vector<pid_t> ended;
     for (const Tracked& tracked : tracked_) {
@@ -357,13 +354,22 @@ void LinuxWorkspace::update(Notify notify, Listing listing) {
     }
 }
 
-// Read before listing, so that a process starting during the listing moves the id again. Ends
-// need no listing where pidfds tell them.
-bool LinuxWorkspace::mustList(Listing listing) {
-    const bool started = lastPid_.moved();
+// The last id is read before listing, so that a process starting during the listing is among the
+// ids of the next look. Ends need no listing where pidfds tell them.
+void LinuxWorkspace::updateListing(Listing listing) {
+    const auto newIds = lastPid_.idsSinceLastLook(probedIds);
     const bool endsWatched =
         std::ranges::all_of(tracked_, [](const Tracked& tracked) { return tracked.exitNotifier != nullptr; });
-    return listing == Listing::fresh || started || !endsWatched || ++scansSinceListing_ >= relistRounds;
+    if (listing == Listing::fresh || !newIds || !endsWatched || ++scansSinceListing_ >= relistRounds) {
+        listed_ = ProcFs::processes();
+        scansSinceListing_ = 0;
+        return;
+    }
+    for (const pid_t id : *newIds) {
+        if (ProcFs::threadGroup(id) == id && std::ranges::find(listed_, id) == listed_.end()) {
+            listed_.push_back(id);
+        }
+    }
 }
 
 std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
@@ -380,13 +386,16 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
             kernelThreads.push_back(pid);
             continue;
         }
-        // Only a process not known as an ordinary one may be a kernel thread.
-        auto stat = std::ranges::binary_search(ordinary_, pid) ? std::nullopt : ProcFs::stat(pid);
-        if (stat && stat->isKernelThread()) {
-            kernelThreads.push_back(pid);
-            continue;
-        }
         const auto executable = ProcFs::owner(pid) == user ? ProcFs::executable(pid) : std::nullopt;
+        // A kernel thread runs no program; only a process not known as an ordinary one may be one.
+        std::optional<ProcFs::ProcessStat> stat;
+        if (!executable && !std::ranges::binary_search(ordinary_, pid)) {
+            stat = ProcFs::stat(pid);
+            if (stat && stat->isKernelThread()) {
+                kernelThreads.push_back(pid);
+                continue;
+            }
+        }
         const auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
         if (bundlePath && !stat) {
             stat = ProcFs::stat(pid);

@@ -96,16 +96,18 @@ public:
     /// `kernelThreadRecheckRounds`th, in case its id was reused.
     void rescan();
 
-    /// What a timer does every `rescanInterval`: a scan like `rescan()`, which lists /proc anew
-    /// only when a process has started since the last listing (the last process id moved), when an
-    /// application's end cannot be watched, or after `relistRounds` scans; otherwise it looks at
-    /// the processes of the last listing again.
+    /// What a timer does every `rescanInterval`: a scan like `rescan()` that looks at the
+    /// processes of the last listing again, with those of the ids handed out since that are
+    /// processes (see `LastPidWatch`). It lists /proc anew only when more than `probedIds` ids
+    /// were handed out or they are not known, when an application's end cannot be watched, and
+    /// after `relistRounds` scans.
     void periodicRescan();
 
     static constexpr std::chrono::milliseconds rescanInterval{1000};
     static constexpr unsigned recheckRounds = 5;
     static constexpr unsigned kernelThreadRecheckRounds = 60;
     static constexpr unsigned relistRounds = 10;
+    static constexpr std::size_t probedIds = 32;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
 private:
@@ -121,7 +123,7 @@ private:
     enum class Listing { fresh, whenProcessesStarted };
 
     void update(Notify notify, Listing listing);
-    bool mustList(Listing listing);
+    void updateListing(Listing listing);
     void startOrActivate(const QString& bundlePath, const std::vector<QUrl>& urls);
     void openWithFileViewer(const std::vector<QUrl>& urls);
     const Tracked* runningBundle(const QString& bundlePath) const;
