@@ -253,6 +253,8 @@ private:
     void placeTiles(const DockLayout::Frames& target);
     void updateHovered(Frame& frame);
     void updateInputRegion(const Frame& frame);
+    DockInputRegion acceptingRegion(const Frame& frame) const;
+    QRegion nextInputShape(Point pointer) const;
     void updateHoverLabel();
     void finishOverlayEntry();
     void noteWantsFrames(const Frame& frame);
@@ -329,6 +331,8 @@ private:
     std::optional<int> separatorIndex_;
     std::optional<ScreenInfo> screen_;
     DockInputRegion inputRegion_;
+    /// `inputRegion_` in window coordinates, whole points.
+    QRegion inputShape_;
     std::optional<QRegion> writtenInputRegion_;
     QRegion paintedRegion_;
 

@@ -406,6 +406,27 @@ void DockView::updateHovered(Frame& frame) {
 }
 
 void DockView::updateInputRegion(const Frame& frame) {
+    DockInputRegion region = acceptingRegion(frame);
+    const bool changed = !writtenInputRegion_ || region != inputRegion_;
+    if (!changed && writtenInputRegion_ == inputShape_) {
+        return;
+    }
+    if (changed) {
+        inputRegion_ = std::move(region);
+        // The window system gets whole points: a region that moved by less than one is not sent again.
+        inputShape_ = inputRegion_.toWindowRegion(height());
+    }
+    QRegion next = nextInputShape(frame.pointer);
+    if (writtenInputRegion_ == next) {
+        return;
+    }
+    writtenInputRegion_ = std::move(next);
+    if (PanelWindows* panels = host_.panelWindows()) {
+        panels->setInputRegion(*panelWindow(), *writtenInputRegion_);
+    }
+}
+
+DockInputRegion DockView::acceptingRegion(const Frame& frame) const {
     DockInputRegion region;
     const Rect bounds(0, 0, width(), height());
     if (frame.active && resize_.session()) {
@@ -435,19 +456,23 @@ void DockView::updateInputRegion(const Frame& frame) {
             Rect(frame.shelf.minX() - zoneSideMargin, 0, frame.shelf.width() + 2 * zoneSideMargin, edgeHeight)
                 .intersection(bounds));
     }
-    if (writtenInputRegion_ && region == inputRegion_) {
-        return;
+    return region;
+}
+
+// Reshaping a window costs the window system and the compositor more than drawing the frame, so
+// while tiles move the shape written may reach beyond the accepting region: it grows at once but
+// gives back what it gained only once the dock settles, or as soon as the pointer is over that
+// part. Where the pointer is, the written shape always takes or passes clicks as the region says.
+QRegion DockView::nextInputShape(Point pointer) const {
+    if (!isAnimating_ || !writtenInputRegion_) {
+        return inputShape_;
     }
-    inputRegion_ = std::move(region);
-    // The window system gets whole points: a region that moved by less than one is not sent again.
-    QRegion written = inputRegion_.toWindowRegion(height());
-    if (writtenInputRegion_ == written) {
-        return;
+    const QPoint at(static_cast<int>(std::floor(pointer.x)),
+                    static_cast<int>(std::floor(height() - pointer.y)));
+    if (writtenInputRegion_->contains(at) && !inputShape_.contains(at)) {
+        return inputShape_;
     }
-    writtenInputRegion_ = std::move(written);
-    if (PanelWindows* panels = host_.panelWindows()) {
-        panels->setInputRegion(*panelWindow(), *writtenInputRegion_);
-    }
+    return *writtenInputRegion_ | inputShape_;
 }
 
 void DockView::updateHoverLabel() {
