@@ -13,6 +13,7 @@ namespace pilvo {
 DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Clock& clock)
     : pointerService_(std::move(pointer)), clock_(clock) {
     timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { runRound(); });
     wakeRound_.setSingleShot(true);
     wakeRound_.setInterval(0);
@@ -119,24 +120,56 @@ void DockFrameLoop::wake() {
     }
 }
 
-int DockFrameLoop::frameInterval() const {
+int DockFrameLoop::interval() const {
+    if (!timer_.isActive()) {
+        return 0;
+    }
+    return awake_ ? frameInterval() : slowPollInterval;
+}
+
+double DockFrameLoop::framePeriod() const {
     double rate = minimumRefreshRate;
     for (const Member& member : members_) {
         rate = std::max(rate, member.refreshRate);
     }
+    return 1 / rate;
+}
+
+int DockFrameLoop::frameInterval() const {
     // Rounded down, so the loop never runs slower than the fastest screen.
-    return std::max(1, static_cast<int>(std::floor(1000 / rate)));
+    return std::max(1, static_cast<int>(std::floor(framePeriod() * 1000)));
+}
+
+int DockFrameLoop::millisecondsToNextFrame() {
+    const double now = clock_.uptime();
+    const double period = framePeriod();
+    double next = nextFrame_ ? *nextFrame_ + period : now + period;
+    // Behind schedule (a long frame, a stall) or ahead of a clock that went back: start afresh
+    // instead of catching up with a burst of rounds.
+    if (next < now || next > now + period) {
+        next = now + period;
+    }
+    nextFrame_ = next;
+    return static_cast<int>(std::lround((next - now) * 1000));
 }
 
 void DockFrameLoop::restartTimer() {
     if (members_.empty()) {
         timer_.stop();
         wakeRound_.stop();
+        nextFrame_.reset();
         return;
     }
-    const int milliseconds = awake_ ? frameInterval() : slowPollInterval;
-    if (!timer_.isActive() || timer_.interval() != milliseconds) {
-        timer_.start(milliseconds);
+    if (!awake_) {
+        nextFrame_.reset();
+        if (!timer_.isActive() || timer_.interval() != slowPollInterval) {
+            timer_.start(slowPollInterval);
+        }
+        return;
+    }
+    // A round already due at the full rate keeps its time.
+    if (!timer_.isActive() || !nextFrame_) {
+        timer_.start(millisecondsToNextFrame());
     }
 }
 

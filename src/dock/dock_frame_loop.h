@@ -16,11 +16,12 @@ namespace pilvo {
 class DockView;
 
 /// The frame loop every dock view runs on: one timer at the fastest refresh rate among the views'
-/// screens (at least 60 per second), one pointer sample per round for all views, and the clock
-/// they read. While no view wants frames the timer drops to `slowPollInterval`, so that a pointer
-/// arriving in a zone or a full-screen change is still noticed; `wake()` runs a round at once and
-/// brings the full rate back, and so does any pointer motion where the pointer service reports it.
-/// Coming to rest, it gives the memory the frames freed back to the system. Main thread only.
+/// screens (at least 60 per second, paced to the rate rather than to whole milliseconds), one pointer sample
+/// per round for all views, and the clock they read. While no view wants frames the timer drops to
+/// `slowPollInterval`, so that a pointer arriving in a zone or a full-screen change is still noticed;
+/// `wake()` runs a round at once and brings the full rate back, and so does any pointer motion where the
+/// pointer service reports it. Coming to rest, it gives the memory the frames freed back to the system. Main
+/// thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.
@@ -57,10 +58,11 @@ public:
     /// rest, the first of them as soon as the event loop is free.
     void wake();
 
-    /// The timer's interval in milliseconds; 0 while no view is ticked.
-    int interval() const { return timer_.isActive() ? timer_.interval() : 0; }
+    /// The interval between rounds in milliseconds, rounded down: `frameInterval()` at the full
+    /// rate, `slowPollInterval` at rest, 0 while no view is ticked.
+    int interval() const;
 
-    /// The interval of the full rate for the views ticked now.
+    /// The interval of the full rate for the views ticked now, rounded down.
     int frameInterval() const;
 
     static constexpr double minimumRefreshRate = 60;
@@ -76,6 +78,8 @@ private:
     };
 
     void restartTimer();
+    double framePeriod() const;
+    int millisecondsToNextFrame();
     bool anyViewWantsFrames() const;
     static void releaseFreedMemory();
     std::optional<Point> samplePointer() const;
@@ -86,6 +90,9 @@ private:
     QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
+    /// When the next round at the full rate is due (uptime); rounds keep to the screens' rate
+    /// exactly, though the timer counts whole milliseconds.
+    std::optional<double> nextFrame_;
     std::optional<std::optional<Point>> sample_;
     struct Report {
         Point position;
