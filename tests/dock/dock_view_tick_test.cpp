@@ -331,6 +331,46 @@ TEST_F(FrameLoop, ClicksPassThroughWhereTheDockDrawsNothing) {
         << "an unchanged region is not written again";
 }
 
+TEST_F(FrameLoop, WhileTheRowMovesTheWrittenShapeGrowsOnlyYetIsExactWhereThePointerIs) {
+    DockView& view = openShownDock();
+    pointAway(view);
+    settle();
+    const Rect shelfFrame = shelf(view);
+    const auto written = [&] { return panels->panel(*view.window()->windowHandle()); };
+    const auto exact = [&] { return view.inputRegion().toWindowRegion(view.height()); };
+    // Along the shelf, and higher up where the pointer passes over the gaps between the tiles
+    // (the shape then gives back what it gained each time).
+    const double tileTop = view.frames().front().maxY();
+    const auto sweep = [&](double y, double from, double to) {
+        int frames = 0;
+        for (double x = from; from < to ? x <= to : x >= to; x += from < to ? 6 : -6, ++frames) {
+            pointAt(view, Point{x, y});
+            step();
+            const QPoint at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(view.height() - y)));
+            const QRegion shape = *written().inputRegion;
+            EXPECT_EQ(shape.contains(at), exact().contains(at)) << "at x " << x << ", y " << y;
+            EXPECT_EQ(shape & exact(), exact()) << "the shape holds the whole region";
+        }
+        return frames;
+    };
+    const double left = shelfFrame.minX() + 4;
+    const double right = shelfFrame.maxX() - 4;
+    for (const double y : {20.0, tileTop + 4}) {
+        SCOPED_TRACE(y);
+        sweep(y, left, right);
+        sweep(y, right, left);
+        const int writes = written().inputRegionWrites;
+        const int frames = sweep(y, left, right);
+        if (y == 20.0) {
+            EXPECT_LT(written().inputRegionWrites - writes, frames / 4)
+                << "sweeping along the shelf as it swept before, the row needs hardly a new shape";
+        }
+    }
+    pointAway(view);
+    settle();
+    EXPECT_EQ(*written().inputRegion, exact()) << "the settled dock's shape is the region itself";
+}
+
 // How many pixels `image` does not leave transparent, and the first of them outside `region`.
 struct DrawnPixels {
     int count = 0;
