@@ -67,6 +67,11 @@ void DockHoverLabel::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(QPoint(0, 0), picture_);
 }
 
+void DockHoverLabel::drawInView(QPainter& painter) {
+    updatePicture();
+    painter.drawImage(pos(), picture_);
+}
+
 void DockHoverLabel::updatePicture() {
     QColor backdrop = palette().color(QPalette::Window);
     backdrop.setAlphaF(backdropAlpha);

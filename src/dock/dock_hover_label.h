@@ -34,6 +34,10 @@ public:
     /// The width the pill gives `text`.
     double textWidth(const QString& text) const;
 
+    /// Draws the pill where it sits in the dock view with `painter`, which paints the view; for a
+    /// view that draws itself past the toolkit.
+    void drawInView(QPainter& painter);
+
     static constexpr double height = 26;
     static constexpr double cornerRadius = 13;
     static constexpr double sideInset = 10;

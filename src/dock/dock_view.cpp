@@ -41,6 +41,9 @@ constexpr double clickableHiddenAmount = 0.3;
 DockView::DockView(DockHost& host, Size size, bool fullScreenOverlay, QWidget* parent)
     : QWidget(parent), host_(host), isFullScreenOverlay_(fullScreenOverlay),
       lastInteraction_(host.frameLoop().clock().uptime()), hoverLabel_(new DockHoverLabel(this)),
+      // The overlay shows for a moment over full-screen windows: the toolkit paints it.
+      surface_(*this, fullScreenOverlay ? nullptr : host.panelWindows(),
+               [this](QPainter& painter) { drawIntoSurface(painter); }),
       lastTickTime_(host.frameLoop().clock().uptime()),
       pointerInput_(tiles_, {.activate = [this](int index) { activate(index); },
                              .showMenu = [this](int index, Point point) { showContextMenu(index, point); },
@@ -194,10 +197,21 @@ void DockView::paintEvent(QPaintEvent*) {
     paintDock(painter);
 }
 
+void DockView::drawIntoSurface(QPainter& painter) {
+    paintDock(painter);
+    if (!hoverLabel_->isHidden()) {
+        hoverLabel_->drawInView(painter);
+    }
+}
+
 void DockView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        update();
+        if (surface_.isShowing()) {
+            surface_.invalidateAll();
+        } else {
+            update();
+        }
         // Icons that follow the appearance are made by the model; refresh it after this event.
         QTimer::singleShot(0, this, [this] { host_.model().refresh(); });
     }
@@ -299,6 +313,10 @@ QRegion DockView::contentRegion() const {
                 .offsetBy(0, -hiddenAmount_ * hideDistance())
                 .insetBy(-paintMargin, -paintMargin));
     }
+    // The toolkit draws the label itself, except into a surface.
+    if (surface_.isShowing() && !hoverLabel_->isHidden()) {
+        region += hoverLabel_->geometry();
+    }
     return region;
 }
 
@@ -308,7 +326,12 @@ void DockView::requestRedraw() {
     QRegion region = contentRegion();
     const QRegion dirty = region + paintedRegion_;
     paintedRegion_ = std::move(region);
-    if (!dirty.isEmpty()) {
+    if (dirty.isEmpty()) {
+        return;
+    }
+    if (surface_.use()) {
+        surface_.invalidate(dirty);
+    } else {
         update(dirty);
     }
 }

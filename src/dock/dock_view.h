@@ -8,6 +8,7 @@
 #include "dock/dock_input_region.h"
 #include "dock/dock_layout.h"
 #include "dock/dock_scene.h"
+#include "dock/dock_surface.h"
 #include "dock/dock_tile.h"
 #include "dock/dock_transition.h"
 #include "dock/input/dock_divider_resize.h"
@@ -273,6 +274,7 @@ private:
     QWindow* panelWindow() const;
     Point pointerInView() const;
     void requestRedraw();
+    void drawIntoSurface(QPainter& painter);
     /// Hands the position of a pointer event on the panel to the frame loop.
     void notePointer(const QSinglePointEvent& event);
     /// Where a pointer event happened, in the view's coordinates.
@@ -310,6 +312,7 @@ private:
     /// System uptime of the last user interaction, for auto-hide.
     double lastInteraction_;
     DockHoverLabel* hoverLabel_;
+    DockSurface surface_;
     bool showsResizeCursor_ = false;
     Rect dividerFrame_;
     bool dividerShown_ = false;

@@ -24,4 +24,8 @@ void PanelWindows::focusWindow(std::optional<std::uint64_t>) {
         .info(QStringLiteral("Handing the keyboard to another window is not supported here."));
 }
 
+std::unique_ptr<PanelSurface> PanelWindows::createSurface(QWindow&, std::function<void()>) {
+    return nullptr;
+}
+
 } // namespace pilvo

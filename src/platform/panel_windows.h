@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/panel_surface.h"
+
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWindow;
@@ -42,6 +46,11 @@ public:
     /// screen in the window system's pixels (origin top left of the whole display), or gives
     /// that room back (none). The default only logs that it is not supported.
     virtual void reserveBottomBand(QWindow& window, const std::optional<QRect>& band);
+
+    /// A surface for `window`, shown on screen, to draw itself into past the toolkit's painting;
+    /// `lost` is called whenever the window must be drawn whole again. Null when the window system
+    /// offers none: the toolkit paints the window. The default offers none.
+    virtual std::unique_ptr<PanelSurface> createSurface(QWindow& window, std::function<void()> lost);
 };
 
 } // namespace pilvo

@@ -1,5 +1,6 @@
 #include "platform/linux/panel_windows_x11.h"
 
+#include "platform/linux/panel_surface_x11.h"
 #include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_extension.h"
 #include "platform/linux/x11_sync.h"
@@ -147,6 +148,13 @@ void PanelWindowsX11::setInputRegion(QWindow& window, const QRegion& region) {
     if (connection_) {
         InputShapeKeeper::of(window, connection_).set(toNative(region, window.devicePixelRatio()));
     }
+}
+
+std::unique_ptr<PanelSurface> PanelWindowsX11::createSurface(QWindow& window, std::function<void()> lost) {
+    if (!connection_) {
+        return nullptr;
+    }
+    return PanelSurfaceX11::create(window, std::move(lost));
 }
 
 void PanelWindowsX11::setAcceptsFocus(QWindow& window, bool accepts) {

@@ -38,6 +38,8 @@ public:
     /// _NET_WM_STRUT_PARTIAL (and the older _NET_WM_STRUT) for the band, removed for none; written
     /// only when the band changes.
     void reserveBottomBand(QWindow& window, const std::optional<QRect>& band) override;
+    /// A child window in shared memory (`PanelSurfaceX11`).
+    std::unique_ptr<PanelSurface> createSurface(QWindow& window, std::function<void()> lost) override;
 
     /// The X side of `reserveBottomBand`.
     void writeBottomStrut(xcb_window_t window, const std::optional<QRect>& band);
