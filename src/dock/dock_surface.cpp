@@ -4,8 +4,15 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 
 namespace pilvo {
+
+namespace {
+
+constexpr int bytesPerPixel = 4;
+
+} // namespace
 
 DockSurface::DockSurface(QWidget& view, PanelWindows* panels, Draw draw)
     : view_(view), panels_(panels), draw_(std::move(draw)) {
@@ -64,17 +71,26 @@ void DockSurface::drawPending() {
         return;
     }
     picture->setDevicePixelRatio(ratio);
+    const QRegion pixels = devicePixels(region, ratio) & picture->rect();
+    clear(*picture, pixels);
     {
         QPainter painter(picture);
         painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& rect : region) {
-            painter.fillRect(rect, Qt::transparent);
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         draw_(painter);
     }
-    surface_->show(devicePixels(region, ratio));
+    surface_->show(pixels);
+}
+
+// Rows of zeros are far cheaper than a painter's fill through a clip of many rectangles.
+void DockSurface::clear(QImage& picture, const QRegion& pixels) {
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (const QRect& rect : pixels) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            std::memset(bits + y * stride + rect.x() * bytesPerPixel, 0,
+                        static_cast<std::size_t>(rect.width()) * bytesPerPixel);
+        }
+    }
 }
 
 // Grown to whole device pixels, so that every pixel drawn into is shown.

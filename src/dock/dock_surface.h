@@ -39,6 +39,7 @@ public:
 
 private:
     void drawPending();
+    static void clear(QImage& picture, const QRegion& pixels);
     QRegion devicePixels(const QRegion& region, double ratio) const;
 
     QWidget& view_;
