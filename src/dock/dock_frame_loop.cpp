@@ -21,7 +21,7 @@ DockFrameLoop::DockFrameLoop(std::shared_ptr<PointerService> pointer, const Cloc
     // A resting loop polls slowly; motion anywhere brings the next round within a frame, so a
     // pointer entering a zone outside the panels' input shapes is noticed at once.
     if (pointerService_) {
-        pointerService_->observeMotion([loop = QPointer<DockFrameLoop>(this)] {
+        motionReported_ = pointerService_->observeMotion([loop = QPointer<DockFrameLoop>(this)] {
             if (loop) {
                 loop->wake();
             }
@@ -124,7 +124,7 @@ int DockFrameLoop::interval() const {
     if (!timer_.isActive()) {
         return 0;
     }
-    return awake_ ? frameInterval() : slowPollInterval;
+    return awake_ ? frameInterval() : restingInterval();
 }
 
 double DockFrameLoop::framePeriod() const {
@@ -162,8 +162,8 @@ void DockFrameLoop::restartTimer() {
     }
     if (!awake_) {
         nextFrame_.reset();
-        if (!timer_.isActive() || timer_.interval() != slowPollInterval) {
-            timer_.start(slowPollInterval);
+        if (!timer_.isActive() || timer_.interval() != restingInterval()) {
+            timer_.start(restingInterval());
         }
         return;
     }

@@ -18,10 +18,10 @@ class DockView;
 /// The frame loop every dock view runs on: one timer at the fastest refresh rate among the views'
 /// screens (at least 60 per second, paced to the rate rather than to whole milliseconds), one pointer sample
 /// per round for all views, and the clock they read. While no view wants frames the timer drops to
-/// `slowPollInterval`, so that a pointer arriving in a zone or a full-screen change is still noticed;
-/// `wake()` runs a round at once and brings the full rate back, and so does any pointer motion where the
-/// pointer service reports it. Coming to rest, it gives the memory the frames freed back to the system. Main
-/// thread only.
+/// a slow poll (`slowPollInterval`; `blindPollInterval` without motion reports), so that a pointer arriving
+/// in a zone or a full-screen change is still noticed; `wake()` runs a round at once and brings the full rate
+/// back, and so does any pointer motion where the pointer service reports it. Coming to rest, it gives the
+/// memory the frames freed back to the system. Main thread only.
 class DockFrameLoop : public QObject {
 public:
     /// `pointer` is the platform's pointer service; without one the pointer counts as unreadable.
@@ -59,15 +59,19 @@ public:
     void wake();
 
     /// The interval between rounds in milliseconds, rounded down: `frameInterval()` at the full
-    /// rate, `slowPollInterval` at rest, 0 while no view is ticked.
+    /// rate, the resting poll's at rest, 0 while no view is ticked.
     int interval() const;
 
     /// The interval of the full rate for the views ticked now, rounded down.
     int frameInterval() const;
 
     static constexpr double minimumRefreshRate = 60;
-    /// Milliseconds between rounds while every view is at rest.
-    static constexpr int slowPollInterval = 200;
+    /// Milliseconds between rounds while every view is at rest, where the pointer service reports
+    /// motion: a round then only catches what sends no report, such as a pointer warped into a zone.
+    static constexpr int slowPollInterval = 1000;
+    /// The same where the pointer service cannot report motion, so that a pointer arriving is
+    /// noticed soon.
+    static constexpr int blindPollInterval = 200;
     /// Seconds a reported pointer position stands for the pointer without a newer event.
     static constexpr double reportLifetime = 0.25;
 
@@ -78,6 +82,7 @@ private:
     };
 
     void restartTimer();
+    int restingInterval() const { return motionReported_ ? slowPollInterval : blindPollInterval; }
     double framePeriod() const;
     int millisecondsToNextFrame();
     bool anyViewWantsFrames() const;
@@ -90,6 +95,7 @@ private:
     QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
+    bool motionReported_ = false;
     /// When the next round at the full rate is due (uptime); rounds keep to the screens' rate
     /// exactly, though the timer counts whole milliseconds.
     std::optional<double> nextFrame_;
