@@ -60,8 +60,10 @@ void DockSurface::drawPending() {
     }
     const double ratio = window->devicePixelRatio();
     QImage* picture = surface_->beginFrame((QSizeF(view_.size()) * ratio).toSize());
-    if (picture != nullptr && picture->size() != drawnSize_) {
-        // A picture of a new size starts out empty.
+    // A picture of a new size starts out transparent: all of it is drawn, but none of it cleared,
+    // so that the memory of what stays transparent is never used.
+    const bool fresh = picture != nullptr && picture->size() != drawnSize_;
+    if (fresh) {
         drawnSize_ = picture->size();
         pending_ = view_.rect();
     }
@@ -72,7 +74,9 @@ void DockSurface::drawPending() {
     }
     picture->setDevicePixelRatio(ratio);
     const QRegion pixels = devicePixels(region, ratio) & picture->rect();
-    clear(*picture, pixels);
+    if (!fresh) {
+        clear(*picture, pixels);
+    }
     {
         QPainter painter(picture);
         painter.setClipRegion(region);
