@@ -83,7 +83,7 @@ TEST(LastPidWatchTest, StartingAProcessHandsOutItsId) {
     }
 }
 
-TEST(ThreadGroupTest, TellsAThreadFromItsProcess) {
+TEST(ProcessIdTest, TellsAProcessFromOneOfItsThreads) {
     EXPECT_EQ(ProcFs::parseThreadGroup("Name:\tsleep\nUmask:\t0022\nState:\tS\nTgid:\t4242\nPid:\t4243\n"),
               4242);
     EXPECT_EQ(ProcFs::parseThreadGroup("Name:\tx\nPid:\t1\n"), std::nullopt);
@@ -96,10 +96,14 @@ TEST(ThreadGroupTest, TellsAThreadFromItsProcess) {
         finish.get_future().wait();
     });
     const pid_t threadId = started.get_future().get();
-    EXPECT_EQ(ProcFs::threadGroup(threadId), getpid());
-    EXPECT_EQ(ProcFs::threadGroup(getpid()), getpid());
+    EXPECT_FALSE(ProcFs::isProcess(threadId));
+    EXPECT_TRUE(ProcFs::isProcess(getpid()));
     finish.set_value();
     thread.join();
+    const auto ended = std::make_unique<TestProcess>(QStringLiteral("/bin/true"), QStringList{});
+    const pid_t endedId = ended->pid();
+    ended->reap();
+    EXPECT_FALSE(ProcFs::isProcess(endedId)) << "an id no longer in use";
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" {
+#include <sys/pidfd.h>
+}
+
 namespace pilvo::ProcFs {
 
 namespace {
@@ -132,10 +136,15 @@ std::optional<pid_t> parseThreadGroup(std::string_view status) {
     return std::nullopt;
 }
 
-// A thread's id names a /proc entry as well, though /proc does not list it.
-std::optional<pid_t> threadGroup(pid_t id) {
+// A pidfd names only a process (a thread group's leader): opening one tells a process from a
+// thread at the cost of two calls. Without pidfds the status file tells.
+bool isProcess(pid_t id) {
+    const FileDescriptor pidfd(::pidfd_open(id, 0));
+    if (pidfd.isValid() || errno != ENOSYS) {
+        return pidfd.isValid();
+    }
     const auto text = readFile(entryPath(id, "status"));
-    return text ? parseThreadGroup(*text) : std::nullopt;
+    return text && parseThreadGroup(*text) == id;
 }
 
 std::optional<uid_t> owner(pid_t pid) {

@@ -49,8 +49,9 @@ std::optional<pid_t> parseLastPid(std::string_view loadAverage);
 /// The ids of the processes /proc lists now.
 std::vector<pid_t> processes();
 
-/// The process that the thread `id` belongs to (the thread group); the id itself for a process.
-std::optional<pid_t> threadGroup(pid_t id);
+/// True when `id` names a running process, false for a thread of one or an id not in use. A
+/// thread's id names a /proc entry as well, though /proc does not list it.
+bool isProcess(pid_t id);
 
 /// The "Tgid:" of the text of /proc/ID/status; none when it has none.
 std::optional<pid_t> parseThreadGroup(std::string_view status);

@@ -366,7 +366,7 @@ void LinuxWorkspace::updateListing(Listing listing) {
         return;
     }
     for (const pid_t id : *newIds) {
-        if (ProcFs::threadGroup(id) == id && std::ranges::find(listed_, id) == listed_.end()) {
+        if (ProcFs::isProcess(id) && std::ranges::find(listed_, id) == listed_.end()) {
             listed_.push_back(id);
         }
     }
