@@ -97,16 +97,22 @@ protected:
         return makeTestBundle(applications_, name, info);
     }
 
-    // Other tests run bundles of their own at the same time; only this test's count.
-    std::vector<RunningApplication> ownApplications(LinuxWorkspace& workspace) const {
+    // Other tests run bundles of their own at the same time, some under the same identifiers;
+    // only this test's count.
+    std::vector<RunningApplication>
+    ownApplications(const std::vector<RunningApplication>& applications) const {
         std::vector<RunningApplication> own;
-        for (const RunningApplication& application : workspace.runningApplications()) {
+        for (const RunningApplication& application : applications) {
             if (application.bundleURL &&
                 application.bundleURL->startsWith(applications_ + QLatin1Char('/'))) {
                 own.push_back(application);
             }
         }
         return own;
+    }
+
+    std::vector<RunningApplication> ownApplications(LinuxWorkspace& workspace) const {
+        return ownApplications(workspace.runningApplications());
     }
 
     std::unique_ptr<TestProcess> start(const QString& bundlePath) {
@@ -141,7 +147,7 @@ TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
     ASSERT_TRUE(application->icon);
     EXPECT_EQ(application->icon->pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(applicationOf(workspace, child->pid())->icon, application->icon) << "the icon keeps its handle";
-    EXPECT_EQ(pidsOf(workspace.runningApplications(QStringLiteral("com.example.notes"))),
+    EXPECT_EQ(pidsOf(ownApplications(workspace.runningApplications(QStringLiteral("com.example.notes")))),
               std::vector{child->pid()});
 
     child->kill(); // it stays a zombie: that is an end already
