@@ -208,6 +208,23 @@ TEST_F(WorkspaceLinuxTest, PolicyComesFromInfoPlistAndOrderFromLaunch) {
     }
 }
 
+TEST_F(WorkspaceLinuxTest, AnotherUsersProcessRunningABundleIsNoApplication) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can start a process of another user";
+    }
+    const QString path = bundle(QStringLiteral("Foreign.app"), QStringLiteral("com.example.foreign"));
+    const QString executable = path + QStringLiteral("/Contents/MacOS/Foreign");
+    ASSERT_TRUE(QFile::setPermissions(folder_.path(), QFile::permissions(folder_.path()) |
+                                                          QFileDevice::ExeOther | QFileDevice::ReadOther));
+    LinuxWorkspace workspace(options());
+    TestProcess foreign(QStringLiteral("/usr/bin/setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), executable, sleepSeconds});
+    ASSERT_TRUE(waitUntil([&] { return ProcFs::executable(foreign.pid()) == executable; }));
+    workspace.rescan();
+    EXPECT_FALSE(applicationOf(workspace, foreign.pid()));
+}
+
 TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotification) {
     const auto child = start(bundle(QStringLiteral("Early.app"), QStringLiteral("com.example.early")));
     const auto stranger = std::make_unique<TestProcess>(testBundleProgram, QStringList{sleepSeconds});

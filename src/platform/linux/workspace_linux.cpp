@@ -386,7 +386,7 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
             kernelThreads.push_back(pid);
             continue;
         }
-        const auto executable = ProcFs::owner(pid) == user ? ProcFs::executable(pid) : std::nullopt;
+        const auto executable = ProcFs::executable(pid);
         // A kernel thread runs no program; only a process not known as an ordinary one may be one.
         std::optional<ProcFs::ProcessStat> stat;
         if (!executable && !std::ranges::binary_search(ordinary_, pid)) {
@@ -396,7 +396,11 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
                 continue;
             }
         }
-        const auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
+        // Only this user's processes count; the owner is asked only of those that run a bundle.
+        auto bundlePath = executable ? Bundle::pathForExecutable(*executable) : std::nullopt;
+        if (bundlePath && ProcFs::owner(pid) != user) {
+            bundlePath.reset();
+        }
         if (bundlePath && !stat) {
             stat = ProcFs::stat(pid);
         }
