@@ -44,6 +44,15 @@ bool DockSurface::use() {
     return surface_ != nullptr;
 }
 
+// Without a picture (no memory for one) the view would show nothing at all.
+void DockSurface::giveBackToToolkit() {
+    surface_.reset();
+    pending_ = QRegion();
+    drawnSize_ = QSize();
+    view_.window()->setUpdatesEnabled(true);
+    view_.update();
+}
+
 void DockSurface::invalidate(const QRegion& region) {
     pending_ += region;
     drawSoon_.start();
@@ -66,6 +75,10 @@ void DockSurface::drawPending() {
     if (fresh) {
         drawnSize_ = picture->size();
         pending_ = view_.rect();
+    }
+    if (picture == nullptr && !view_.size().isEmpty()) {
+        giveBackToToolkit();
+        return;
     }
     const QRegion region = pending_ & view_.rect();
     pending_ = QRegion();

@@ -15,8 +15,9 @@ namespace pilvo {
 
 /// Draws a dock view into its panel's own surface, where the window system offers one, in place
 /// of the toolkit's painting: the regions asked for are collected and drawn once per turn of the
-/// event loop, and only they are shown. Made once the panel is on screen; until then, and where
-/// there is no surface, the toolkit paints the view. Main thread only.
+/// event loop, and only they are shown. Made once the panel is on screen; until then, where there
+/// is no surface, and from a frame that gets no picture on, the toolkit paints the view. Main
+/// thread only.
 class DockSurface {
 public:
     /// Draws the view with the painter clipped to what must be drawn, already cleared.
@@ -39,6 +40,7 @@ public:
 
 private:
     void drawPending();
+    void giveBackToToolkit();
     static void clear(QImage& picture, const QRegion& pixels);
     QRegion devicePixels(const QRegion& region, double ratio) const;
 

@@ -25,4 +25,28 @@ void FakePanelWindows::focusWindow(std::optional<std::uint64_t> window) {
     active = window;
 }
 
+std::unique_ptr<PanelSurface> FakePanelWindows::createSurface(QWindow&, std::function<void()>) {
+    if (!offersSurfaces) {
+        return nullptr;
+    }
+    auto surface = std::make_unique<FakePanelSurface>();
+    surfaces.push_back(surface.get());
+    return surface;
+}
+
+QImage* FakePanelSurface::beginFrame(QSize devicePixels) {
+    if (failing) {
+        return nullptr;
+    }
+    if (picture.size() != devicePixels) {
+        picture = QImage(devicePixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    return &picture;
+}
+
+void FakePanelSurface::show(const QRegion& region) {
+    shown.push_back(region);
+}
+
 } // namespace pilvo

@@ -9,6 +9,19 @@
 
 namespace pilvo {
 
+/// A surface whose picture is an image in memory; every show is recorded.
+class FakePanelSurface final : public PanelSurface {
+public:
+    QImage* beginFrame(QSize devicePixels) override;
+    void show(const QRegion& region) override;
+
+    QImage picture;
+    /// Every region shown, in order.
+    std::vector<QRegion> shown;
+    /// From the next frame on, no picture can be made.
+    bool failing = false;
+};
+
 /// Records what the program asks of its panels' windows.
 class FakePanelWindows final : public PanelWindows {
 public:
@@ -30,6 +43,13 @@ public:
     std::optional<std::uint64_t> activeWindow() override { return active; }
     /// Records the request and makes `window` the active one (none: no window).
     void focusWindow(std::optional<std::uint64_t> window) override;
+    /// A `FakePanelSurface` while `offersSurfaces`, else none.
+    std::unique_ptr<PanelSurface> createSurface(QWindow& window, std::function<void()> lost) override;
+
+    /// Whether panels get surfaces; off, the toolkit paints them, as where the system has none.
+    bool offersSurfaces = false;
+    /// The surfaces handed out, while they live.
+    std::vector<FakePanelSurface*> surfaces;
 
     /// The window with the keyboard, as `activeWindow` answers it.
     std::optional<std::uint64_t> active;
