@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace pilvo {
 
@@ -130,7 +131,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     rebuildDocks();
     primeStackArtwork();
     registerHotKey();
-    startWindowScan();
+    windowTimer_.start(std::chrono::milliseconds(windowScanIntervalMilliseconds));
     logger_.info(readyLine());
 }
 
@@ -288,16 +289,12 @@ void AppDelegate::applicationWillTerminate() {
     }
 }
 
-void AppDelegate::startWindowScan() {
-    windowTimer_.setInterval(windowScanIntervalMilliseconds);
-    connect(&windowTimer_, &QTimer::timeout, this, [this] {
-        windowManager_.scan([weakSelf = QPointer(this)](std::vector<DockWindow> windows) {
-            if (weakSelf) {
-                weakSelf->minimizedWindowsFound(std::move(windows));
-            }
-        });
+void AppDelegate::scanWindows() {
+    windowManager_.scan([weakSelf = QPointer(this)](std::vector<DockWindow> windows) {
+        if (weakSelf) {
+            weakSelf->minimizedWindowsFound(std::move(windows));
+        }
     });
-    windowTimer_.start();
 }
 
 // Only a changed list of window ids counts; a new title under the same ids is no change.

@@ -8,6 +8,7 @@
 #include "app/software_updater.h"
 #include "app/status_item.h"
 #include "app/termination_signals.h"
+#include "core/aligned_timer.h"
 #include "core/error.h"
 #include "core/logger.h"
 #include "core/notification_center.h"
@@ -35,7 +36,6 @@
 
 #include <QObject>
 #include <QSet>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -149,7 +149,7 @@ private:
     void terminationSignalReceived();
     bool isTerminating() const;
     static constexpr int windowScanIntervalMilliseconds = 2000;
-    void startWindowScan();
+    void scanWindows();
     void minimizedWindowsFound(std::vector<DockWindow> windows);
     void reloadDockViews();
     /// Lays every dock out again and redraws it.
@@ -197,7 +197,7 @@ private:
     SystemDockIntegration integration_;
     std::unique_ptr<DockWindowAvoidance> windowAvoidance_;
     WindowManager windowManager_;
-    QTimer windowTimer_;
+    AlignedTimer windowTimer_{[this] { scanWindows(); }};
     std::vector<DockWindow> minimized_;
     DockFullScreenState fullScreenState_;
     DockFrameLoop frameLoop_;

@@ -104,6 +104,10 @@ DockModel::DockModel(Dependencies dependencies)
           return dependencies_.darkTrashProvider() ? CalendarArtwork::darkAppearance
                                                    : CalendarArtwork::lightAppearance;
       }),
+      refreshTimer_([this] {
+          assert(isMainThread());
+          refresh();
+      }),
       self_(std::make_shared<DockModel*>(this)) {
     assert(dependencies_.defaults && dependencies_.workspace && dependencies_.process);
     loadPins();
@@ -116,12 +120,7 @@ DockModel::DockModel(Dependencies dependencies)
     iconRefreshTimer_.setInterval(iconRefreshMilliseconds);
     QObject::connect(&iconRefreshTimer_, &QTimer::timeout, [this] { refresh(); });
     refresh();
-    refreshTimer_.setInterval(refreshIntervalMilliseconds);
-    QObject::connect(&refreshTimer_, &QTimer::timeout, [this] {
-        assert(isMainThread());
-        refresh();
-    });
-    refreshTimer_.start();
+    refreshTimer_.start(std::chrono::milliseconds(refreshIntervalMilliseconds));
 }
 
 DockModel::~DockModel() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/aligned_timer.h"
 #include "core/clock.h"
 #include "core/notification_center.h"
 #include "model/app_artwork.h"
@@ -240,7 +241,7 @@ private:
     AppArtwork appArtwork_;
     CalendarArtwork calendarArtwork_;
     std::vector<NotificationCenter::Observation> observations_;
-    QTimer refreshTimer_;
+    AlignedTimer refreshTimer_;
     std::shared_ptr<DockModel*> self_;
 };
 

@@ -49,7 +49,7 @@ TrashObservationWorker::~TrashObservationWorker() {
 void TrashObservationWorker::start() {
     queue_.async([this] {
         const std::uint64_t timer = ++timer_;
-        queue_.asyncAfter(configuration_.interval, [this, timer] { tick(timer); });
+        queue_.asyncAfter(configuration_.interval + mergeDelay, [this, timer] { tick(timer); });
         schedule();
     });
 }
@@ -70,13 +70,17 @@ void TrashObservationWorker::stopOnQueue() {
     }
 }
 
-// A later start replaces the timer: the earlier one's ticks end.
+// A tick is a request like the others, merged into a pending scan. It comes `mergeDelay` after
+// the period and scans at once, so the merge costs the queue no second wake. A later start
+// replaces the timer: the earlier one's ticks end.
 void TrashObservationWorker::tick(std::uint64_t timer) {
     if (stopped_ || timer != timer_) {
         return;
     }
-    schedule();
     queue_.asyncAfter(configuration_.interval, [this, timer] { tick(timer); });
+    if (!pending_) {
+        scan();
+    }
 }
 
 void TrashObservationWorker::schedule() {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace pilvo {
 
@@ -49,7 +51,15 @@ TrashStateMonitor::TrashStateMonitor(Dependencies dependencies)
     configuration.interval = dependencies.refreshInterval;
     configuration.makeWatches = std::move(dependencies.watches);
     configuration.preferenceFile = std::move(dependencies.preferenceFile);
-    configuration.receive = [weakSelf = std::weak_ptr(self_)](TrashState state, const QString& source) {
+    // A scan that finds what the last one found would change nothing there: it does not wake the
+    // main thread.
+    configuration.receive = [weakSelf = std::weak_ptr(self_),
+                             last = std::optional<std::pair<TrashState, QString>>()](
+                                TrashState state, const QString& source) mutable {
+        if (last && last->first == state && last->second == source) {
+            return;
+        }
+        last = {state, source};
         dispatchToMain([weakSelf, state, source] {
             if (const auto self = weakSelf.lock()) {
                 (*self)->receive(state, source);

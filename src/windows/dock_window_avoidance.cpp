@@ -24,11 +24,8 @@ DockWindowAvoidance::DockWindowAvoidance(WindowControlServices services)
             FullScreenSpaces::activeSpaceChanged, reconcileAll));
     }
     workspaceObservers_.push_back(workspace.observe(Workspace::didWake, reconcileAll));
-    timer_ = std::make_unique<QTimer>();
-    timer_->setInterval(pollInterval);
-    timer_->setTimerType(Qt::CoarseTimer);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { poll(); });
-    timer_->start();
+    timer_ = std::make_unique<AlignedTimer>([this] { poll(); });
+    timer_->start(pollInterval);
 }
 
 DockWindowAvoidance::~DockWindowAvoidance() {
@@ -78,11 +75,15 @@ void DockWindowAvoidance::reconcile(bool fullScan) {
     worker().configure(regions_, active ? trackedProcesses() : std::vector<pid_t>{}, active, fullScan);
 }
 
+bool DockWindowAvoidance::isTracked(const RunningApplication& application) const {
+    return application.activationPolicy == ActivationPolicy::regular && !application.isTerminated &&
+           application.processIdentifier != services_.processIdentifier;
+}
+
 std::vector<pid_t> DockWindowAvoidance::trackedProcesses() const {
     std::vector<pid_t> processes;
     for (const RunningApplication& application : services_.workspace->runningApplications()) {
-        if (application.activationPolicy == ActivationPolicy::regular && !application.isTerminated &&
-            application.processIdentifier != services_.processIdentifier) {
+        if (isTracked(application)) {
             processes.push_back(application.processIdentifier);
         }
     }
@@ -106,6 +107,11 @@ void DockWindowAvoidance::poll() {
         return;
     }
     const auto running = services_.workspace->runningApplications();
+    // Without an application to look at, the fallback has nothing to do: its queue is not woken.
+    if (std::ranges::none_of(
+            running, [this](const RunningApplication& application) { return isTracked(application); })) {
+        return;
+    }
     const auto front =
         std::find_if(running.begin(), running.end(),
                      [](const RunningApplication& application) { return application.isActive; });

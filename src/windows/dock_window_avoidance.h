@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/aligned_timer.h"
 #include "core/notification_center.h"
 #include "windows/dock_avoidance_permit.h"
 #include "windows/dock_avoidance_region.h"
 #include "windows/dock_avoidance_worker.h"
 #include "windows/window_control_services.h"
 
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +43,7 @@ public:
 private:
     void reconcile(bool fullScan);
     DockAvoidanceWorker& worker();
+    bool isTracked(const RunningApplication& application) const;
     std::vector<pid_t> trackedProcesses() const;
     void stopObserving();
 
@@ -54,7 +55,7 @@ private:
     std::vector<DockAvoidanceRegion> regions_;
     bool enabled_ = false;
     bool previousTrust_ = false;
-    std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<AlignedTimer> timer_;
     std::vector<NotificationCenter::Observation> workspaceObservers_;
     bool stopped_ = false;
 };

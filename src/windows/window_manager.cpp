@@ -93,7 +93,6 @@ void WindowManager::scan(ScanCallback callback) {
         callback({});
         return;
     }
-    scanState_->scanInFlight = true;
     std::vector<ApplicationRef> applications;
     for (const RunningApplication& application : services_.workspace->runningApplications()) {
         if (application.activationPolicy == ActivationPolicy::regular && !application.isTerminated &&
@@ -101,6 +100,12 @@ void WindowManager::scan(ScanCallback callback) {
             applications.push_back({application.processIdentifier, applicationName(application)});
         }
     }
+    // Nothing to read: the queue and the main thread are not woken for it.
+    if (applications.empty()) {
+        callback({});
+        return;
+    }
+    scanState_->scanInFlight = true;
     scanQueue_->async([accessibility = services_.accessibility, applications = std::move(applications),
                        state = std::weak_ptr<ScanState>(scanState_),
                        callback = std::move(callback)]() mutable {

@@ -27,6 +27,7 @@ public:
 
     /// Collects the minimised windows of every regular application and hands them to `callback`
     /// on the main thread. While a scan runs, further requests are dropped without a callback.
+    /// Without trust or without a regular application the answer, empty, comes at once.
     void scan(ScanCallback callback);
 
     /// Every window of `application`, minimised or not, read on the calling thread.

@@ -110,15 +110,28 @@ TEST_F(WindowManagerTest, ScanRequestedWhileOneRunsGetsNoCallback) {
     EXPECT_TRUE(scan(manager));
 }
 
-TEST_F(WindowManagerTest, UntrustedScanAnswersEmptyAtOnceAndLeavesNoScanRunning) {
-    minimizedWindow(editor);
-    desktop->setTrusted(false);
-    int empties = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        manager.scan([&](std::vector<DockWindow> windows) { empties += windows.empty() ? 1 : 0; });
+TEST_F(WindowManagerTest, ScanWithNothingToReadAnswersEmptyAtOnceAndLeavesNoScanRunning) {
+    const struct {
+        const char* name;
+        bool trusted;
+        ActivationPolicy policy;
+    } cases[] = {
+        {"without trust", false, ActivationPolicy::regular},
+        {"with only an accessory application running", true, ActivationPolicy::accessory},
+    };
+    for (const auto& c : cases) {
+        desktop->quit(editor);
+        editor = desktop->addApplication("Editor", c.policy);
+        minimizedWindow(editor);
+        desktop->setTrusted(c.trusted);
+        const std::size_t readsBefore = count(Kind::read);
+        int empties = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            manager.scan([&](std::vector<DockWindow> windows) { empties += windows.empty() ? 1 : 0; });
+        }
+        EXPECT_EQ(empties, 2) << c.name;
+        EXPECT_EQ(count(Kind::read), readsBefore) << c.name;
     }
-    EXPECT_EQ(empties, 2);
-    EXPECT_EQ(count(Kind::read), 0u);
 }
 
 TEST_F(WindowManagerTest, ScanOfAManagerThatIsGoneStillCallsBack) {

@@ -65,7 +65,6 @@ LinuxWorkspace::LinuxWorkspace(Options options)
     : options_(std::move(options)), fileIcons_(bundles_, images_), lastPid_(options_.loadAverageFile),
       iconReads_(WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.file-icons"))) {
     update(Notify::no, Listing::fresh); // what runs already was launched before the workspace existed
-    connect(&rescanTimer_, &QTimer::timeout, this, &LinuxWorkspace::periodicRescan);
     rescanTimer_.start(rescanInterval);
 
     mountWatcher_ = MountWatcher::create([this](const QStringList& mounted, const QStringList& unmounted) {

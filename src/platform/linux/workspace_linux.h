@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/aligned_timer.h"
 #include "core/work_queue.h"
 #include "platform/linux/bundle_cache.h"
 #include "platform/linux/bundle_launcher.h"
@@ -16,7 +17,6 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -158,7 +158,7 @@ private:
     unsigned scanRound_ = 0;
     std::optional<pid_t> active_;
     std::set<pid_t> hidden_;
-    QTimer rescanTimer_;
+    AlignedTimer rescanTimer_{[this] { periodicRescan(); }};
     std::unique_ptr<MountWatcher> mountWatcher_;
     std::unique_ptr<WakeWatcher> wakeWatcher_;
     BundleLauncher launcher_;

@@ -1,0 +1,50 @@
+#include "core/aligned_timer.h"
+#include "support/event_wait.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pilvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+TEST(AlignedTimerTest, TimersStartedApartTickTogetherOnWholeSeconds) {
+    std::vector<double> first;
+    std::vector<double> second;
+    AlignedTimer early([&] { first.push_back(steadySeconds()); });
+    AlignedTimer late([&] { second.push_back(steadySeconds()); });
+    early.start(1s);
+    const double started = steadySeconds();
+    ASSERT_FALSE(waitUntil([] { return false; }, 300ms));
+    late.start(1s);
+
+    // The toolkit may take a few ticks to round a late start onto the whole second.
+    constexpr std::size_t ticks = 3;
+    ASSERT_TRUE(waitUntil([&] { return first.size() >= ticks && second.size() >= ticks; }));
+    const double lateTick = second[ticks - 1];
+    const double earlyTick =
+        *std::ranges::min_element(first, {}, [&](double tick) { return std::abs(tick - lateTick); });
+    EXPECT_NEAR(earlyTick, lateTick, 0.03) << "one wake for both";
+    EXPECT_NEAR(lateTick - std::floor(lateTick), 0, 0.25) << "on a whole second";
+    EXPECT_GE(first.front() - started, 1.0) << "a whole period before the first tick";
+}
+
+TEST(AlignedTimerTest, AStopWhileWaitingForTheWholeSecondEndsTheTicks) {
+    int ticks = 0;
+    AlignedTimer timer([&] { ++ticks; });
+    timer.start(1s);
+    EXPECT_TRUE(timer.isActive());
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(waitUntil([&] { return ticks > 0; }, 2500ms));
+}
+
+} // namespace
+} // namespace pilvo
