@@ -156,6 +156,30 @@ TEST_F(WorkspaceLinuxTest, LaunchedBundleIsListedAndItsEndPosted) {
     EXPECT_EQ(launched.count(child->pid()), 1u) << "one launch, however often it was scanned";
 }
 
+TEST_F(WorkspaceLinuxTest, PeriodicScansKeepARunningApplicationAndSeeItsEndWithoutItsPidfdsCallback) {
+    const QString path = bundle(QStringLiteral("Clock.app"), QStringLiteral("com.example.clock"));
+    LinuxWorkspace workspace(options());
+    const Recorder launched(workspace, Workspace::didLaunchApplication);
+    const Recorder terminated(workspace, Workspace::didTerminateApplication);
+    const auto child = start(path);
+    workspace.rescan();
+    ASSERT_TRUE(launched.has(child->pid()));
+
+    for (unsigned round = 0; round < LinuxWorkspace::recheckRounds; ++round) {
+        workspace.periodicRescan();
+    }
+    EXPECT_EQ(launched.count(child->pid()), 1u);
+    EXPECT_FALSE(terminated.has(child->pid()));
+    ASSERT_TRUE(applicationOf(workspace, child->pid()));
+
+    const pid_t pid = child->pid();
+    child->kill();
+    child->reap(); // no event is handled meanwhile: only the scan can tell
+    workspace.periodicRescan();
+    EXPECT_TRUE(terminated.has(pid));
+    EXPECT_EQ(applicationOf(workspace, pid), std::nullopt);
+}
+
 TEST_F(WorkspaceLinuxTest, IconFileOfAnApplicationThatEndedIsNotKeptLoaded) {
     const QString path = bundle(QStringLiteral("Maps.app"), QStringLiteral("com.example.maps"),
                                 {{QStringLiteral("CFBundleIconFile"), QStringLiteral("maps.png")}});

@@ -23,6 +23,11 @@ public:
     /// The pidfd of the watched process, which names it even after its id is reused.
     int descriptor() const { return watch_->descriptor(); }
 
+    /// Whether the process has ended, asked without waiting; the callback may not have come yet.
+    bool hasEnded() const {
+        return watch_->wait(std::chrono::milliseconds(0)) == ProcessExitWatch::Wait::ended;
+    }
+
 private:
     std::unique_ptr<LinuxProcessExitWatch> watch_;
     QSocketNotifier notifier_;

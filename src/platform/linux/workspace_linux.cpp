@@ -386,6 +386,15 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
             continue;
         }
         const auto executable = ProcFs::executable(pid);
+        if (const Tracked* tracked = stillRunning(pid, executable)) {
+            candidates.push_back({pid, tracked->startTicks, *executable, tracked->bundle.path});
+            continue;
+        }
+        // A kernel thread looked at again still runs no program; its id was not reused by one.
+        if (!executable && std::ranges::binary_search(kernelThreads_, pid)) {
+            kernelThreads.push_back(pid);
+            continue;
+        }
         // A kernel thread runs no program; only a process not known as an ordinary one may be one.
         std::optional<ProcFs::ProcessStat> stat;
         if (!executable && !std::ranges::binary_search(ordinary_, pid)) {
@@ -418,6 +427,18 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
         return std::tie(candidate.startTicks, candidate.pid);
     });
     return candidates;
+}
+
+// A tracked application whose pidfd has not seen it end is the same process, so its start time and
+// owner need no reading while it runs the same executable.
+const LinuxWorkspace::Tracked* LinuxWorkspace::stillRunning(pid_t pid,
+                                                            const std::optional<QString>& executable) const {
+    const auto found = std::ranges::find(tracked_, pid, &Tracked::pid);
+    if (found == tracked_.end() || !found->exitNotifier || executable != found->executable ||
+        found->exitNotifier->hasEnded()) {
+        return nullptr;
+    }
+    return &*found;
 }
 
 bool LinuxWorkspace::isKnownOrdinary(pid_t pid) const {

@@ -107,7 +107,7 @@ public:
     static constexpr unsigned recheckRounds = 5;
     static constexpr unsigned kernelThreadRecheckRounds = 60;
     static constexpr unsigned relistRounds = 10;
-    static constexpr std::size_t probedIds = 32;
+    static constexpr std::size_t probedIds = 256;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
 private:
@@ -129,6 +129,7 @@ private:
     const Tracked* runningBundle(const QString& bundlePath) const;
     void windowsChanged();
     std::vector<Candidate> scan();
+    const Tracked* stillRunning(pid_t pid, const std::optional<QString>& executable) const;
     bool isKnownOrdinary(pid_t pid) const;
     bool isKnownKernelThread(pid_t pid) const;
     /// False when the process has ended meanwhile.
