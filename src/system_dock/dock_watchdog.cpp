@@ -55,7 +55,12 @@ bool DockWatchdog::ownerEnds(ProcessExitWatch& watch, pid_t ownerPID, const QStr
         if (!backup || backup->token != token) {
             return false;
         }
-        if (waited == ProcessExitWatch::Wait::ended || waited == ProcessExitWatch::Wait::failed ||
+        if (waited == ProcessExitWatch::Wait::ended || waited == ProcessExitWatch::Wait::failed) {
+            return true;
+        }
+        // A wait that timed out watched the owner run all along, so its id names no other process
+        // yet: only an interrupted wait needs the owner's start read again.
+        if (waited == ProcessExitWatch::Wait::interrupted &&
             transaction_.processStart(ownerPID) != ownerStart) {
             return true;
         }
