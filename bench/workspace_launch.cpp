@@ -1,5 +1,6 @@
 // From a request to start a stopped application to its process existing (the bundle's executable
-// running in the child), and to the workspace listing it, on this machine; median of 20.
+// running in the child), and to the workspace listing it, on this machine; median of 20. Also what
+// one periodic scan of the workspace costs at rest, with three applications running.
 #include "platform/linux/bundle_launcher.h"
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/workspace_linux.h"
@@ -73,6 +74,30 @@ BENCHMARK(OpenApplicationUntilTheWorkspaceListsIt)
     ->Repetitions(samples)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+void PeriodicRescanAtRest(benchmark::State& state) {
+    Fixture fixture;
+    LinuxWorkspace::Options options;
+    options.applicationFolders = {fixture.folder.path()};
+    LinuxWorkspace workspace(options);
+    constexpr int running = 3;
+    for (int i = 0; i < running; ++i) {
+        workspace.openApplication(fixture.bundle, {QUrl(QStringLiteral("300"))}, {});
+    }
+    while (workspace.runningApplications(identifier).size() < running) {
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        workspace.periodicRescan();
+    }
+    for (const RunningApplication& application : workspace.runningApplications(identifier)) {
+        workspace.terminateApplication(application.processIdentifier);
+    }
+    while (!workspace.runningApplications(identifier).empty()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(PeriodicRescanAtRest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pilvo
