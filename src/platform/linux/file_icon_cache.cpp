@@ -1,6 +1,7 @@
 #include "platform/linux/file_icon_cache.h"
 
 #include "platform/file_system.h"
+#include "platform/linux/image_file_cache.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -161,10 +162,13 @@ std::optional<QString> FileIconCache::themeIconName(Kind kind) {
     }
 }
 
-// Files of one type share the picture of their theme icon, and so the dock's work on it.
+// Files of one type share the picture of their theme icon, and so the dock's work on it. A bundle's
+// icon file is read for the fitted copy only: its full picture, often many times larger, is not kept.
 ImageRef FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
-    if (const ImageRef bundleIcon = source.bundleIcon ? images_.image(*source.bundleIcon) : nullptr) {
-        return makeImageRef(fitted(*bundleIcon, pixelSize));
+    if (source.bundleIcon) {
+        if (const QImage bundleIcon = ImageFileCache::load(*source.bundleIcon); !bundleIcon.isNull()) {
+            return makeImageRef(fitted(bundleIcon, pixelSize));
+        }
     }
     const QIcon icon = themeIcon(path, themeIconName(source.kind));
     const auto draw = [&] {

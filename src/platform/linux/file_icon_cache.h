@@ -3,7 +3,6 @@
 #include "platform/image.h"
 #include "platform/linux/bundle_cache.h"
 #include "platform/linux/file_stamp.h"
-#include "platform/linux/image_file_cache.h"
 
 #include <map>
 #include <optional>
@@ -16,7 +15,7 @@ namespace pilvo {
 /// the same icon). Also the theme's icons by name.
 class FileIconCache {
 public:
-    FileIconCache(BundleCache& bundles, ImageFileCache& images) : bundles_(bundles), images_(images) {}
+    explicit FileIconCache(BundleCache& bundles) : bundles_(bundles) {}
 
     ImageRef icon(const QString& path, int pixelSize);
 
@@ -72,7 +71,6 @@ private:
     ImageRef render(const QString& path, const Source& source, int pixelSize);
 
     BundleCache& bundles_;
-    ImageFileCache& images_;
     std::map<std::pair<QString, int>, Entry> entries_;
     std::map<std::pair<QString, int>, ImageRef> namedIcons_;
     /// The theme's file icons by theme name and size.

@@ -62,7 +62,7 @@ LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
 LinuxWorkspace::LinuxWorkspace() : LinuxWorkspace(Options::standard()) {}
 
 LinuxWorkspace::LinuxWorkspace(Options options)
-    : options_(std::move(options)), fileIcons_(bundles_, images_), lastPid_(options_.loadAverageFile),
+    : options_(std::move(options)), fileIcons_(bundles_), lastPid_(options_.loadAverageFile),
       iconReads_(WorkQueue::serial(QStringLiteral("com.quorvalen.Pilvo.file-icons"))) {
     update(Notify::no, Listing::fresh); // what runs already was launched before the workspace existed
     rescanTimer_.start(rescanInterval);
