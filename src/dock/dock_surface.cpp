@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
+#include <utility>
 
 namespace pilvo {
 
@@ -31,7 +32,7 @@ bool DockSurface::use() {
         return false;
     }
     tried_ = true;
-    surface_ = panels_->createSurface(*window, [this] { invalidateAll(); });
+    surface_ = panels_->createSurface(*window, [this] { showAllAgain(); });
     if (surface_) {
         // The toolkit would paint and show its own picture of the panel over the surface's; the
         // picture it keeps for that is no longer needed.
@@ -62,6 +63,13 @@ void DockSurface::invalidateAll() {
     invalidate(view_.rect());
 }
 
+// Sent again, not drawn again: clearing the whole picture would also touch the memory of what
+// stays transparent.
+void DockSurface::showAllAgain() {
+    showAll_ = true;
+    drawSoon_.start();
+}
+
 void DockSurface::drawPending() {
     QWindow* window = view_.window()->windowHandle();
     if (!surface_ || window == nullptr) {
@@ -82,20 +90,21 @@ void DockSurface::drawPending() {
     }
     const QRegion region = pending_ & view_.rect();
     pending_ = QRegion();
-    if (picture == nullptr || region.isEmpty()) {
+    const bool showAll = std::exchange(showAll_, false);
+    if (picture == nullptr || (region.isEmpty() && !showAll)) {
         return;
     }
     picture->setDevicePixelRatio(ratio);
     const QRegion pixels = devicePixels(region, ratio) & picture->rect();
-    if (!fresh) {
-        clear(*picture, pixels);
-    }
-    {
+    if (!region.isEmpty()) {
+        if (!fresh) {
+            clear(*picture, pixels);
+        }
         QPainter painter(picture);
         painter.setClipRegion(region);
         draw_(painter);
     }
-    surface_->show(pixels);
+    surface_->show(showAll ? QRegion(picture->rect()) : pixels);
 }
 
 // Rows of zeros are far cheaper than a painter's fill through a clip of many rectangles.

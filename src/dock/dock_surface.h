@@ -40,6 +40,8 @@ public:
 
 private:
     void drawPending();
+    /// The window lost what it showed; the picture still holds it.
+    void showAllAgain();
     void giveBackToToolkit();
     static void clear(QImage& picture, const QRegion& pixels);
     QRegion devicePixels(const QRegion& region, double ratio) const;
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<PanelSurface> surface_;
     bool tried_ = false;
     QRegion pending_;
+    bool showAll_ = false;
     QSize drawnSize_;
     QTimer drawSoon_;
 };

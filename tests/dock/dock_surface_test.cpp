@@ -62,6 +62,22 @@ TEST_F(DockSurfaceTest, TheSurfaceShowsWhatTheToolkitWouldDrawAndTakesOverThePan
     EXPECT_NE(surface.shown.back(), QRegion(view.rect())) << "a frame shows only what changed";
 }
 
+TEST_F(DockSurfaceTest, AWindowThatLostItsPictureIsSentItAgainWithoutDrawingOrClearingIt) {
+    openMagnifiedDock();
+    ASSERT_EQ(panels->surfaces.size(), 1u);
+    FakePanelSurface& surface = *panels->surfaces.front();
+    // A mark where the dock never draws: clearing the whole picture would wipe it.
+    const QPoint corner(0, 0);
+    ASSERT_EQ(surface.picture.pixel(corner), 0u);
+    surface.picture.setPixel(corner, qRgba(1, 2, 3, 255));
+    const QImage before = surface.picture;
+    surface.lost();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(surface.shown.empty());
+    EXPECT_EQ(surface.shown.back(), QRegion(surface.picture.rect())) << "all of it is shown again";
+    EXPECT_EQ(surface.picture, before) << "as it was, untouched";
+}
+
 TEST_F(DockSurfaceTest, WithoutAPictureTheToolkitPaintsThePanelAgain) {
     DockView& view = openMagnifiedDock();
     ASSERT_EQ(panels->surfaces.size(), 1u);

@@ -25,11 +25,12 @@ void FakePanelWindows::focusWindow(std::optional<std::uint64_t> window) {
     active = window;
 }
 
-std::unique_ptr<PanelSurface> FakePanelWindows::createSurface(QWindow&, std::function<void()>) {
+std::unique_ptr<PanelSurface> FakePanelWindows::createSurface(QWindow&, std::function<void()> lost) {
     if (!offersSurfaces) {
         return nullptr;
     }
     auto surface = std::make_unique<FakePanelSurface>();
+    surface->lost = std::move(lost);
     surfaces.push_back(surface.get());
     return surface;
 }

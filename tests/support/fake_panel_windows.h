@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegion>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     std::vector<QRegion> shown;
     /// From the next frame on, no picture can be made.
     bool failing = false;
+    /// What the window system calls when the window lost what it showed.
+    std::function<void()> lost;
 };
 
 /// Records what the program asks of its panels' windows.
