@@ -98,10 +98,14 @@ std::array<double, 3> shelfKey(const Pass& pass) {
     return {pass.m.iconSize, pass.scene.dark ? 1.0 : 0.0, pass.scene.backingScale};
 }
 
+// The back is the first thing drawn where it lies, onto transparent pixels: copied rather than
+// blended over them, it gives the same pixels for a fraction of the work.
 void drawBody(const Pass& pass) {
-    pass.cache
-        .shelfPicture(DockImageCache::ShelfLayer::back, shelfKey(pass), [&] { return makeBackdrop(pass); })
-        .draw(pass.painter, pass.shelf, 1, 1);
+    const StretchImage& back = pass.cache.shelfPicture(DockImageCache::ShelfLayer::back, shelfKey(pass),
+                                                       [&] { return makeBackdrop(pass); });
+    pass.painter.setCompositionMode(QPainter::CompositionMode_Source);
+    back.draw(pass.painter, pass.shelf, 1, 1);
+    pass.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void drawReflections(const Pass& pass) {

@@ -31,8 +31,9 @@ struct DockPainter {
     static constexpr double dropMarkerHeight = 48;
 
     /// Paints `scene` on `painter`, which is in the dock view's widget coordinates (points, y down,
-    /// `scene.viewHeight` high). Draws nothing when the scene has no frames. Reflections and shadows
-    /// come from `cache` and are made there on first use only.
+    /// `scene.viewHeight` high) and transparent where it paints: the shelf's back replaces what lies
+    /// there. Draws nothing when the scene has no frames. Reflections and shadows come from `cache`
+    /// and are made there on first use only.
     static void draw(QPainter& painter, const DockScene& scene, DockImageCache& cache);
 
     /// The height of the front band under the shelf for resting icon size `iconSize`.
