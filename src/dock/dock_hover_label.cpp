@@ -59,17 +59,24 @@ void DockHoverLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         textWidth_ = textWidth(text_);
+        pictures_.clear();
     }
 }
 
 void DockHoverLabel::paintEvent(QPaintEvent*) {
     updatePicture();
-    QPainter(this).drawImage(QPoint(0, 0), picture_);
+    QPainter(this).drawImage(QPoint(0, 0), pictures_.front().image);
 }
 
 void DockHoverLabel::drawInView(QPainter& painter) {
     updatePicture();
-    painter.drawImage(pos(), picture_);
+    painter.drawImage(pos(), pictures_.front().image);
+}
+
+bool DockHoverLabel::Picture::shows(const QString& shownText, const QColor& shownBackdrop,
+                                    const QColor& shownTextColour, QSize pixels, double ratio) const {
+    return image.size() == pixels && image.devicePixelRatio() == ratio && text == shownText &&
+           backdrop == shownBackdrop && textColour == shownTextColour;
 }
 
 void DockHoverLabel::updatePicture() {
@@ -78,18 +85,26 @@ void DockHoverLabel::updatePicture() {
     const QColor textColour = palette().color(QPalette::WindowText);
     const double ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (picture_.size() == pixels && picture_.devicePixelRatio() == ratio && pictureText_ == text_ &&
-        pictureBackdrop_ == backdrop && pictureTextColour_ == textColour) {
+    const auto kept = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& picture) {
+        return picture.shows(text_, backdrop, textColour, pixels, ratio);
+    });
+    if (kept != pictures_.end()) {
+        std::rotate(pictures_.begin(), kept, kept + 1);
         return;
     }
-    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(Qt::transparent);
-    pictureText_ = text_;
-    pictureBackdrop_ = backdrop;
-    pictureTextColour_ = textColour;
+    if (pictures_.size() >= keptPictures) {
+        pictures_.pop_back();
+    }
+    pictures_.insert(pictures_.begin(),
+                     Picture{drawPicture(backdrop, textColour, pixels, ratio), text_, backdrop, textColour});
+}
 
-    QPainter painter(&picture_);
+QImage DockHoverLabel::drawPicture(const QColor& backdrop, const QColor& textColour, QSize pixels,
+                                   double ratio) const {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
@@ -100,6 +115,7 @@ void DockHoverLabel::updatePicture() {
     const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, textBox.width());
     painter.setPen(textColour);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    return image;
 }
 
 } // namespace pilvo

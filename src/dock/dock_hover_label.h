@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace pilvo {
 
@@ -52,18 +53,30 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    /// Draws the pill and its text into `picture_` if anything it shows changed since.
+    /// One drawing of the pill and what it shows.
+    struct Picture {
+        QImage image;
+        QString text;
+        QColor backdrop;
+        QColor textColour;
+
+        bool shows(const QString& shownText, const QColor& shownBackdrop, const QColor& shownTextColour,
+                   QSize pixels, double ratio) const;
+    };
+
+    /// Puts the drawing of what the label shows now first in `pictures_`, drawn if none is kept.
     void updatePicture();
+    QImage drawPicture(const QColor& backdrop, const QColor& textColour, QSize pixels, double ratio) const;
+
+    /// The drawings kept: the pointer moving along the dock shows the same few titles again and again.
+    static constexpr std::size_t keptPictures = 8;
 
     QString text_;
     // Measured when the text or the font changes, not on every frame the label follows a tile.
     double textWidth_ = 0;
     Rect dockFrame_;
-    // The label as last drawn, kept because the dock repaints it with every frame under it.
-    QImage picture_;
-    QString pictureText_;
-    QColor pictureBackdrop_;
-    QColor pictureTextColour_;
+    // The latest first; the first is the label as last drawn, repainted with every frame under it.
+    std::vector<Picture> pictures_;
 };
 
 } // namespace pilvo

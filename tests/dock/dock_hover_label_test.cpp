@@ -1,6 +1,7 @@
 #include "dock/dock_hover_label.h"
 #include "support/qt_printing.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(HoverLabel, StartsHiddenAndShowsTheTextWherePlaced) {
 }
 
 // The label keeps its last picture; each thing it shows must redraw it, as a new label would draw it.
-TEST(HoverLabel, RedrawsWhenTheTextOrThePaletteChanges) {
+TEST(HoverLabel, RedrawsWhenTheTextThePaletteOrTheFontChanges) {
     const Rect tile(20, 30, 40, 40);
     const Rect narrow(0, 0, 100, 340);
     const auto shown = [&](const QString& text, const QPalette& palette) {
@@ -80,6 +81,14 @@ TEST(HoverLabel, RedrawsWhenTheTextOrThePaletteChanges) {
     EXPECT_EQ(label.grab().toImage(), shown(second, QPalette()));
     label.setPalette(dark);
     EXPECT_EQ(label.grab().toImage(), shown(second, dark));
+    label.setPalette(QPalette());
+    label.show(first, tile, narrow);
+    EXPECT_EQ(label.grab().toImage(), before) << "a title shown again looks as it did";
+
+    QFont larger = label.font();
+    larger.setPixelSize(DockHoverLabel::fontPixelSize + 4);
+    label.setFont(larger);
+    EXPECT_NE(label.grab().toImage(), before) << "a new font draws the same title anew";
 }
 
 } // namespace
