@@ -44,13 +44,15 @@ void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& wi
         textWidth_ = textWidth(text_);
         update();
     }
-    const Rect placed = frame(textWidth_, above, within);
-    if (placed != dockFrame_ || textChanged) {
-        dockFrame_ = placed;
-        // Widgets are placed y down from the top of the dock view.
-        setGeometry(QRect(static_cast<int>(std::lround(placed.minX())),
-                          static_cast<int>(std::lround(within.maxY() - placed.maxY())),
-                          static_cast<int>(std::lround(placed.width())), static_cast<int>(placed.height())));
+    dockFrame_ = frame(textWidth_, above, within);
+    // Widgets are placed y down from the top of the dock view, in whole points: a pill that moved by
+    // less than one keeps its place.
+    const QRect placed(static_cast<int>(std::lround(dockFrame_.minX())),
+                       static_cast<int>(std::lround(within.maxY() - dockFrame_.maxY())),
+                       static_cast<int>(std::lround(dockFrame_.width())),
+                       static_cast<int>(dockFrame_.height()));
+    if (placed != geometry()) {
+        setGeometry(placed);
     }
     QWidget::show();
 }
