@@ -17,9 +17,22 @@ bool DockInputRegion::contains(Point point) const {
 }
 
 QRegion DockInputRegion::toWindowRegion(double viewHeight) const {
-    QRegion region;
+    return unite(windowRects(viewHeight));
+}
+
+std::vector<QRect> DockInputRegion::windowRects(double viewHeight) const {
+    std::vector<QRect> rects;
+    rects.reserve(rects_.size());
     for (const Rect& rect : rects_) {
-        region += toWindowRect(rect, viewHeight);
+        rects.push_back(toWindowRect(rect, viewHeight));
+    }
+    return rects;
+}
+
+QRegion DockInputRegion::unite(const std::vector<QRect>& rects) {
+    QRegion region;
+    for (const QRect& rect : rects) {
+        region += rect;
     }
     return region;
 }

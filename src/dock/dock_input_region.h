@@ -26,6 +26,12 @@ public:
     /// points so that no accepting point is left out.
     QRegion toWindowRegion(double viewHeight) const;
 
+    /// The rectangles of `toWindowRegion`, one for each of `rects()`, in their order.
+    std::vector<QRect> windowRects(double viewHeight) const;
+
+    /// The union of `rects`.
+    static QRegion unite(const std::vector<QRect>& rects);
+
     friend bool operator==(const DockInputRegion&, const DockInputRegion&) = default;
 
 private:

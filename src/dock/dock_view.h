@@ -334,8 +334,9 @@ private:
     std::optional<int> separatorIndex_;
     std::optional<ScreenInfo> screen_;
     DockInputRegion inputRegion_;
-    /// `inputRegion_` in window coordinates, whole points.
+    /// `inputRegion_` in window coordinates, whole points, and the rectangles it unites.
     QRegion inputShape_;
+    std::vector<QRect> inputShapeRects_;
     std::optional<QRegion> writtenInputRegion_;
     QRegion paintedRegion_;
 

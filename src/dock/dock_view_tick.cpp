@@ -413,8 +413,13 @@ void DockView::updateInputRegion(const Frame& frame) {
     }
     if (changed) {
         inputRegion_ = std::move(region);
-        // The window system gets whole points: a region that moved by less than one is not sent again.
-        inputShape_ = inputRegion_.toWindowRegion(height());
+        // The window system gets whole points: a region that moved by less than one keeps its shape,
+        // which is not worked out again.
+        std::vector<QRect> rects = inputRegion_.windowRects(height());
+        if (rects != inputShapeRects_) {
+            inputShape_ = DockInputRegion::unite(rects);
+            inputShapeRects_ = std::move(rects);
+        }
     }
     QRegion next = nextInputShape(frame.pointer);
     if (writtenInputRegion_ == next) {
