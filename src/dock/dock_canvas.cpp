@@ -86,6 +86,11 @@ void DockCanvas::inBands(QPainter& painter, const QRectF& bounds, const std::fun
     const QRect placed = world.mapRect(bounds).toAlignedRect();
     // Clip bands are whole widget rows, so every pixel gets the coverage an unclipped stroke gives it.
     const int rows = std::max(1, static_cast<int>(bandRows / painter.device()->devicePixelRatioF()));
+    // One band needs no clip, which is dear to combine with a painter's clip of many rectangles.
+    if (placed.height() <= rows) {
+        draw();
+        return;
+    }
     for (int top = placed.top(); top <= placed.bottom(); top += rows) {
         painter.save();
         painter.setClipRect(back.mapRect(QRectF(placed.left(), top, placed.width(), rows)),

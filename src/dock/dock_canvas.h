@@ -62,7 +62,8 @@ public:
     static constexpr int bandRows = 64;
 
     /// Runs `draw` once per band of at most `bandRows` device rows across `bounds` (painter units),
-    /// clipped to that band, so strokes and lines stay off Qt's thread pool. `draw` sets its own pen.
+    /// clipped to that band, so strokes and lines stay off Qt's thread pool; bounds that fit in one
+    /// band are drawn once, unclipped. `draw` sets its own pen and stays inside `bounds`.
     static void inBands(QPainter& painter, const QRectF& bounds, const std::function<void()>& draw);
 
     /// The number of device pixels `size` points cover at `backingScale`, rounded.
