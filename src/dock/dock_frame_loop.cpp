@@ -121,10 +121,10 @@ void DockFrameLoop::wake() {
 }
 
 int DockFrameLoop::interval() const {
-    if (!timer_.isActive()) {
-        return 0;
+    if (awake_) {
+        return timer_.isActive() ? frameInterval() : 0;
     }
-    return awake_ ? frameInterval() : restingInterval();
+    return restingTimer_.isActive() ? restingPoll_ : 0;
 }
 
 double DockFrameLoop::framePeriod() const {
@@ -156,17 +156,21 @@ int DockFrameLoop::millisecondsToNextFrame() {
 void DockFrameLoop::restartTimer() {
     if (members_.empty()) {
         timer_.stop();
+        restingTimer_.stop();
         wakeRound_.stop();
         nextFrame_.reset();
         return;
     }
     if (!awake_) {
         nextFrame_.reset();
-        if (!timer_.isActive() || timer_.interval() != restingInterval()) {
-            timer_.start(restingInterval());
+        timer_.stop();
+        if (!restingTimer_.isActive() || restingPoll_ != restingInterval()) {
+            restingPoll_ = restingInterval();
+            restingTimer_.start(std::chrono::milliseconds(restingPoll_));
         }
         return;
     }
+    restingTimer_.stop();
     // A round already due at the full rate keeps its time.
     if (!timer_.isActive() || !nextFrame_) {
         timer_.start(millisecondsToNextFrame());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/aligned_timer.h"
 #include "core/clock.h"
 #include "core/geometry.h"
 #include "platform/pointer.h"
@@ -92,6 +93,10 @@ private:
     std::shared_ptr<PointerService> pointerService_;
     const Clock& clock_;
     QTimer timer_;
+    /// The poll at rest, on whole seconds with the program's other periodic work, so that it wakes
+    /// nothing of its own; `restingPoll_` is its interval while it runs.
+    AlignedTimer restingTimer_{[this] { runRound(); }};
+    int restingPoll_ = 0;
     QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
