@@ -136,11 +136,7 @@ FileIconCache::Reading FileIconCache::read(const QString& filePath, int pixelSiz
     reading.infoStamp = BundleCache::infoStamp(reading.path);
     reading.bundle = reading.infoStamp ? Bundle::read(reading.path) : std::nullopt;
     reading.source = bundleSource(reading.bundle);
-    if (reading.source.bundleIcon) {
-        if (const QImage image = ImageFileCache::load(*reading.source.bundleIcon); !image.isNull()) {
-            reading.icon = makeImageRef(fitted(image, reading.pixelSize));
-        }
-    }
+    reading.icon = fittedBundleIcon(reading.source, reading.pixelSize);
     return reading;
 }
 
@@ -162,13 +158,20 @@ std::optional<QString> FileIconCache::themeIconName(Kind kind) {
     }
 }
 
-// Files of one type share the picture of their theme icon, and so the dock's work on it. A bundle's
-// icon file is read for the fitted copy only: its full picture, often many times larger, is not kept.
+// A bundle's icon file is read for the fitted copy only: its full picture, often many times
+// larger, is not kept.
+ImageRef FileIconCache::fittedBundleIcon(const Source& source, int pixelSize) {
+    if (!source.bundleIcon) {
+        return nullptr;
+    }
+    const QImage image = ImageFileCache::load(*source.bundleIcon);
+    return image.isNull() ? nullptr : makeImageRef(fitted(image, pixelSize));
+}
+
+// Files of one type share the picture of their theme icon, and so the dock's work on it.
 ImageRef FileIconCache::render(const QString& path, const Source& source, int pixelSize) {
-    if (source.bundleIcon) {
-        if (const QImage bundleIcon = ImageFileCache::load(*source.bundleIcon); !bundleIcon.isNull()) {
-            return makeImageRef(fitted(bundleIcon, pixelSize));
-        }
+    if (ImageRef bundleIcon = fittedBundleIcon(source, pixelSize)) {
+        return bundleIcon;
     }
     const QIcon icon = themeIcon(path, themeIconName(source.kind));
     const auto draw = [&] {

@@ -68,6 +68,8 @@ private:
     Source sourceOf(const QString& path);
     /// The theme icon that stands for a kind, where the file's own type does not choose it.
     static std::optional<QString> themeIconName(Kind kind);
+    /// The bundle's icon file fitted to `pixelSize`; null without one. For any thread.
+    static ImageRef fittedBundleIcon(const Source& source, int pixelSize);
     ImageRef render(const QString& path, const Source& source, int pixelSize);
 
     BundleCache& bundles_;
