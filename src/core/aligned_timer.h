@@ -17,6 +17,8 @@ public:
     void start(std::chrono::milliseconds interval);
     void stop();
     bool isActive() const { return phase_.isActive() || ticks_.isActive(); }
+    /// The interval of the latest `start()`.
+    std::chrono::milliseconds interval() const { return ticks_.intervalAsDuration(); }
 
 private:
     std::function<void()> action_;

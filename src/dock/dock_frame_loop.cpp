@@ -124,7 +124,7 @@ int DockFrameLoop::interval() const {
     if (awake_) {
         return timer_.isActive() ? frameInterval() : 0;
     }
-    return restingTimer_.isActive() ? restingPoll_ : 0;
+    return restingTimer_.isActive() ? static_cast<int>(restingTimer_.interval().count()) : 0;
 }
 
 double DockFrameLoop::framePeriod() const {
@@ -164,9 +164,9 @@ void DockFrameLoop::restartTimer() {
     if (!awake_) {
         nextFrame_.reset();
         timer_.stop();
-        if (!restingTimer_.isActive() || restingPoll_ != restingInterval()) {
-            restingPoll_ = restingInterval();
-            restingTimer_.start(std::chrono::milliseconds(restingPoll_));
+        const std::chrono::milliseconds poll(restingInterval());
+        if (!restingTimer_.isActive() || restingTimer_.interval() != poll) {
+            restingTimer_.start(poll);
         }
         return;
     }

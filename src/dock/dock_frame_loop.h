@@ -94,9 +94,8 @@ private:
     const Clock& clock_;
     QTimer timer_;
     /// The poll at rest, on whole seconds with the program's other periodic work, so that it wakes
-    /// nothing of its own; `restingPoll_` is its interval while it runs.
+    /// nothing of its own.
     AlignedTimer restingTimer_{[this] { runRound(); }};
-    int restingPoll_ = 0;
     QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
