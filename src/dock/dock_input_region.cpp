@@ -16,10 +16,6 @@ bool DockInputRegion::contains(Point point) const {
                        [point](const Rect& rect) { return rect.contains(point); });
 }
 
-QRegion DockInputRegion::toWindowRegion(double viewHeight) const {
-    return unite(windowRects(viewHeight));
-}
-
 std::vector<QRect> DockInputRegion::windowRects(double viewHeight) const {
     std::vector<QRect> rects;
     rects.reserve(rects_.size());

@@ -22,11 +22,9 @@ public:
     bool isEmpty() const { return rects_.empty(); }
     const std::vector<Rect>& rects() const { return rects_; }
 
-    /// The region in window coordinates (y down) of a view `viewHeight` points high, grown to whole
-    /// points so that no accepting point is left out.
-    QRegion toWindowRegion(double viewHeight) const;
-
-    /// The rectangles of `toWindowRegion`, one for each of `rects()`, in their order.
+    /// The rectangles in window coordinates (y down) of a view `viewHeight` points high, one for
+    /// each of `rects()` in their order, grown to whole points so that no accepting point is left
+    /// out.
     std::vector<QRect> windowRects(double viewHeight) const;
 
     /// The union of `rects`.

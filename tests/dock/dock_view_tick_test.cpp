@@ -337,7 +337,7 @@ TEST_F(FrameLoop, WhileTheRowMovesTheWrittenShapeGrowsOnlyYetIsExactWhereThePoin
     settle();
     const Rect shelfFrame = shelf(view);
     const auto written = [&] { return panels->panel(*view.window()->windowHandle()); };
-    const auto exact = [&] { return view.inputRegion().toWindowRegion(view.height()); };
+    const auto exact = [&] { return DockInputRegion::unite(view.inputRegion().windowRects(view.height())); };
     // Along the shelf, and higher up where the pointer passes over the gaps between the tiles
     // (the shape then gives back what it gained each time).
     const double tileTop = view.frames().front().maxY();
