@@ -54,7 +54,9 @@ void DockHoverLabel::show(const QString& text, const Rect& above, const Rect& wi
     if (placed != geometry()) {
         setGeometry(placed);
     }
-    QWidget::show();
+    if (isHidden()) {
+        QWidget::show();
+    }
 }
 
 void DockHoverLabel::changeEvent(QEvent* event) {
