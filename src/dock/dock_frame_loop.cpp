@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -56,6 +57,25 @@ std::optional<Point> DockFrameLoop::pointer() {
 
 void DockFrameLoop::notePointerOver(Point global) {
     report_ = Report{global, clock_.uptime()};
+    answerReport();
+}
+
+void DockFrameLoop::answerReport() {
+    if (!awake_ || members_.empty() || !lastRound_) {
+        return;
+    }
+    const double period = framePeriod();
+    const double since = clock_.uptime() - *lastRound_;
+    // Reports at the screens' own rate come a frame apart give or take a little.
+    if (since >= period - reportSlack || since < 0) {
+        answeringReport_ = true;
+        wakeRound_.start();
+    } else if (awaitingReport_) {
+        // Too soon for a round of its own: the round comes at the full rate's time after all.
+        awaitingReport_ = false;
+        nextFrame_ = *lastRound_ + period;
+        timer_.start(static_cast<int>(std::lround((period - since) * 1000)));
+    }
 }
 
 void DockFrameLoop::notePointerGone() {
@@ -74,6 +94,9 @@ std::optional<Point> DockFrameLoop::samplePointer() const {
 
 void DockFrameLoop::runRound() {
     wakeRound_.stop();
+    const bool answering = std::exchange(answeringReport_, false);
+    awaitingReport_ = false;
+    lastRound_ = clock_.uptime();
     sample_ = samplePointer();
     // A tick may rebuild the docks (a full-screen change updates the avoidance regions), so walk a
     // copy and skip views that went away meanwhile.
@@ -88,7 +111,17 @@ void DockFrameLoop::runRound() {
     if (wasAwake && !awake_) {
         releaseFreedMemory();
     }
-    restartTimer();
+    if (answering && awake_) {
+        awaitNextReport();
+    } else {
+        restartTimer();
+    }
+}
+
+void DockFrameLoop::awaitNextReport() {
+    nextFrame_ = *lastRound_ + reportPatience * framePeriod();
+    awaitingReport_ = true;
+    timer_.start(reportWaitInterval());
 }
 
 // Start-up and every magnified frame allocate and free images; the allocator keeps what was freed
@@ -122,7 +155,10 @@ void DockFrameLoop::wake() {
 
 int DockFrameLoop::interval() const {
     if (awake_) {
-        return timer_.isActive() ? frameInterval() : 0;
+        if (!timer_.isActive()) {
+            return 0;
+        }
+        return awaitingReport_ ? reportWaitInterval() : frameInterval();
     }
     return restingTimer_.isActive() ? static_cast<int>(restingTimer_.interval().count()) : 0;
 }
@@ -138,6 +174,10 @@ double DockFrameLoop::framePeriod() const {
 int DockFrameLoop::frameInterval() const {
     // Rounded down, so the loop never runs slower than the fastest screen.
     return std::max(1, static_cast<int>(std::floor(framePeriod() * 1000)));
+}
+
+int DockFrameLoop::reportWaitInterval() const {
+    return static_cast<int>(std::floor(reportPatience * framePeriod() * 1000));
 }
 
 int DockFrameLoop::millisecondsToNextFrame() {

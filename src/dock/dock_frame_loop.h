@@ -44,7 +44,12 @@ public:
 
     /// Where a view's own window saw the pointer (global coordinates, y down), from its pointer
     /// events. Rounds take the latest report instead of asking the window system while it is younger
-    /// than `reportLifetime`, so a pointer moving over a dock costs no request per frame.
+    /// than `reportLifetime`, so a pointer moving over a dock costs no request per frame. While the
+    /// loop runs at the full rate, a report that comes a frame or more after the last round is
+    /// answered by a round in the next turn of the event loop, and the timer then waits
+    /// `reportPatience` frames for the next report: a pointer moving steadily gets one round per
+    /// report, at most one per frame, and wakes the program for nothing in between. A report sooner
+    /// than a frame waits for the frame.
     void notePointerOver(Point global);
 
     /// The pointer left the window that reported it, or that window went away: rounds ask the window
@@ -60,11 +65,15 @@ public:
     void wake();
 
     /// The interval between rounds in milliseconds, rounded down: `frameInterval()` at the full
-    /// rate, the resting poll's at rest, 0 while no view is ticked.
+    /// rate, `reportWaitInterval()` while waiting for the next pointer report, the resting poll's at
+    /// rest, 0 while no view is ticked.
     int interval() const;
 
     /// The interval of the full rate for the views ticked now, rounded down.
     int frameInterval() const;
+
+    /// How long the timer waits for the next pointer report after a round that answered one.
+    int reportWaitInterval() const;
 
     static constexpr double minimumRefreshRate = 60;
     /// Milliseconds between rounds while every view is at rest, where the pointer service reports
@@ -75,6 +84,10 @@ public:
     static constexpr int blindPollInterval = 200;
     /// Seconds a reported pointer position stands for the pointer without a newer event.
     static constexpr double reportLifetime = 0.25;
+    /// Frames the timer waits for the next pointer report after a round that answered one.
+    static constexpr double reportPatience = 1.5;
+    /// Seconds short of a frame that still count as a frame between a round and a report.
+    static constexpr double reportSlack = 0.001;
 
 private:
     struct Member {
@@ -83,6 +96,10 @@ private:
     };
 
     void restartTimer();
+    /// After a round that answered a report: the next round at the latest `reportPatience` frames
+    /// from now.
+    void awaitNextReport();
+    void answerReport();
     int restingInterval() const { return motionReported_ ? slowPollInterval : blindPollInterval; }
     double framePeriod() const;
     int millisecondsToNextFrame();
@@ -103,6 +120,12 @@ private:
     /// When the next round at the full rate is due (uptime); rounds keep to the screens' rate
     /// exactly, though the timer counts whole milliseconds.
     std::optional<double> nextFrame_;
+    /// When the latest round ran (uptime).
+    std::optional<double> lastRound_;
+    /// The coming round answers a pointer report.
+    bool answeringReport_ = false;
+    /// The timer waits for a report past the full rate's next frame.
+    bool awaitingReport_ = false;
     std::optional<std::optional<Point>> sample_;
     struct Report {
         Point position;

@@ -171,6 +171,34 @@ TEST_F(FrameLoop, MotionIntoTheZoneBesideARestingShelfMagnifiesInTheNextTurnOfTh
     EXPECT_NE(view.frames(), resting) << "the round the motion asks for runs at once and shows a frame";
 }
 
+TEST_F(FrameLoop, PointerReportsOverTheDockBringTheirOwnRoundsAtMostOnePerFrame) {
+    DockView& view = openShownDock();
+    const DockFrameLoop& loop = host->frameLoop();
+    const Rect shelfFrame = shelf(view);
+    pointAt(view, Point{shelfFrame.minX() + 10, 20});
+    settle();
+    const auto report = [&](double x) {
+        const QPointF local(x, view.height() - 20);
+        QMouseEvent event(QEvent::MouseMove, local, view.mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    step();
+    ASSERT_EQ(loop.interval(), loop.frameInterval());
+    const DockLayout::Frames resting = view.frames();
+
+    clock.advance(frameTime);
+    report(shelfFrame.midX());
+    QCoreApplication::processEvents();
+    EXPECT_NE(view.frames(), resting) << "a report a frame after the last round gets a round at once";
+    EXPECT_EQ(loop.interval(), loop.reportWaitInterval()) << "and the timer waits for the next report";
+
+    clock.advance(frameTime / 3);
+    report(shelfFrame.midX() + 4);
+    EXPECT_EQ(loop.interval(), loop.frameInterval())
+        << "a report sooner than a frame waits for the full rate's round, which no longer waits";
+}
+
 TEST_F(FrameLoop, BusyDockStaysShown) {
     DockView& view = openAutoHidingDock();
     struct Case {
