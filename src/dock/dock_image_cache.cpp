@@ -87,11 +87,32 @@ StretchImage makeBadgeShadow(double backingScale) {
 
 DockImageCache::Entry& DockImageCache::entry(const QString& key, const ImageRef& icon) {
     Entry& found = entries_[key];
-    if (found.source != icon) {
+    if (found.source != icon || !found.images) {
         found = Entry();
         found.source = icon;
+        found.images = sharedImages(icon);
     }
     return found;
+}
+
+// Whoever holds an icon's images also holds the icon, so an address found here is still that icon's.
+std::shared_ptr<DockImageCache::IconImages> DockImageCache::sharedImages(const ImageRef& icon) {
+    static QHash<const QImage*, std::weak_ptr<IconImages>> shared;
+    if (!icon) {
+        return std::make_shared<IconImages>();
+    }
+    if (std::shared_ptr<IconImages> found = shared.value(icon.get()).lock()) {
+        return found;
+    }
+    shared.removeIf([](const auto& item) { return item.value().expired(); });
+    auto made = std::make_shared<IconImages>();
+    shared.insert(icon.get(), made);
+    return made;
+}
+
+void DockImageCache::IconImages::setShadow(StretchImage made) {
+    shadow = std::move(made);
+    shadowed.clear();
 }
 
 ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
@@ -99,7 +120,8 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
         return icon;
     }
     Entry& found = entry(key, icon);
-    if (!found.reflection) {
+    IconImages& images = *found.images;
+    if (!images.reflection) {
         if (!mayBlur(key, found, Blurred::reflection)) {
             return nullptr;
         }
@@ -107,9 +129,9 @@ ImageRef DockImageCache::reflection(const QString& key, const ImageRef& icon) {
         if (image.isNull()) {
             return icon;
         }
-        found.reflection = makeImageRef(std::move(image));
+        images.reflection = makeImageRef(std::move(image));
     }
-    return found.reflection;
+    return images.reflection;
 }
 
 bool DockImageCache::mayBlur(const QString& key, Entry& entry, Blurred kind) {
@@ -149,21 +171,20 @@ DockImageCache::Made DockImageCache::make(Deferred deferred) {
     return made;
 }
 
-// A shadow that comes in makes the entry's shadowed icons and tile again.
+// Another entry may have brought or made the image meanwhile.
 void DockImageCache::store(Made made) {
     const auto found = entries_.find(made.image.key);
     if (found == entries_.end() || found->source != made.image.icon) {
         return;
     }
     found->deferred[static_cast<std::size_t>(made.image.kind)] = false;
+    IconImages& images = *found->images;
     if (made.image.kind == Blurred::reflection) {
-        if (!found->reflection && !made.reflection.isNull()) {
-            found->reflection = makeImageRef(std::move(made.reflection));
+        if (!images.reflection && !made.reflection.isNull()) {
+            images.reflection = makeImageRef(std::move(made.reflection));
         }
-    } else if (found->shadow.isNull() && !made.shadow.isNull()) {
-        found->shadow = std::move(made.shadow);
-        found->shadowed.clear();
-        found->tile = QImage();
+    } else if (images.shadow.isNull() && !made.shadow.isNull()) {
+        images.setShadow(std::move(made.shadow));
     }
 }
 
@@ -174,13 +195,14 @@ StretchImage DockImageCache::makeIconShadow(const QImage& icon) {
 }
 
 const StretchImage* DockImageCache::iconShadow(const QString& key, Entry& entry) {
-    if (entry.shadow.isNull()) {
+    IconImages& images = *entry.images;
+    if (images.shadow.isNull()) {
         if (!mayBlur(key, entry, Blurred::shadow)) {
             return nullptr;
         }
-        entry.shadow = makeIconShadow(*entry.source);
+        images.setShadow(makeIconShadow(*entry.source));
     }
-    return &entry.shadow;
+    return &images.shadow;
 }
 
 const QImage& DockImageCache::iconForWidth(const QString& key, const ImageRef& icon, double pixels) {
@@ -188,7 +210,7 @@ const QImage& DockImageCache::iconForWidth(const QString& key, const ImageRef& i
     if (!icon) {
         return none;
     }
-    return level(entry(key, icon), pixels);
+    return level(icon, *entry(key, icon).images, pixels);
 }
 
 const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef& icon, double pixels) {
@@ -197,13 +219,20 @@ const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef&
         return none;
     }
     Entry& found = entry(key, icon);
+    IconImages& images = *found.images;
     const int width = halvingWidth(icon->width(), pixels);
-    QImage& shadowed = found.shadowed[width];
-    if (shadowed.isNull()) {
-        // Made from the icon itself: items keep no plain copies of other sizes.
-        const QImage plain = halving(*icon, pixels);
-        const StretchImage* shadow = iconShadow(key, found);
-        shadowed = transparentImage(plain.size());
+    if (const auto made = images.shadowed.find(width); made != images.shadowed.end()) {
+        return made->second;
+    }
+    // First the shadow: making it drops the shadowed icons drawn without it.
+    const StretchImage* shadow = iconShadow(key, found);
+    // Made from the icon itself: items keep no plain copies of other sizes.
+    return images.shadowed[width] = overShadow(halving(*icon, pixels), shadow);
+}
+
+QImage DockImageCache::overShadow(const QImage& plain, const StretchImage* shadow) {
+    QImage shadowed = transparentImage(plain.size());
+    {
         QPainter painter(&shadowed);
         const double unit = plain.width() / iconShadowTileSize;
         const DockCanvas canvas(painter, plain.height());
@@ -216,28 +245,33 @@ const QImage& DockImageCache::iconWithShadow(const QString& key, const ImageRef&
     return shadowed;
 }
 
-const QImage& DockImageCache::level(Entry& entry, double pixels) {
-    if (entry.levels.empty()) {
-        entry.levels.push_back(*entry.source);
+const QImage& DockImageCache::level(const ImageRef& icon, IconImages& images, double pixels) {
+    std::vector<QImage>& levels = images.levels;
+    if (levels.empty()) {
+        levels.push_back(*icon);
     }
-    while (entry.levels.back().width() > halvingWidth(entry.levels.back().width(), pixels)) {
-        const QImage& last = entry.levels.back();
+    while (levels.back().width() > halvingWidth(levels.back().width(), pixels)) {
+        const QImage& last = levels.back();
         QImage half = last.scaled(last.width() / 2, std::max(last.height() / 2, 1), Qt::IgnoreAspectRatio,
                                   Qt::SmoothTransformation);
-        entry.levels.push_back(std::move(half));
+        levels.push_back(std::move(half));
     }
-    const int width = halvingWidth(entry.source->width(), pixels);
-    const auto found = std::find_if(entry.levels.begin(), entry.levels.end(),
+    const int width = halvingWidth(icon->width(), pixels);
+    const auto found = std::find_if(levels.begin(), levels.end(),
                                     [&](const QImage& candidate) { return candidate.width() == width; });
-    return found != entry.levels.end() ? *found : entry.levels.back();
+    return found != levels.end() ? *found : levels.back();
 }
 
+// A drop shadow that came in since the tile was made makes it again.
 const QImage& DockImageCache::tileImage(const QString& key, const ImageRef& icon, QSize pixels,
                                         const std::function<QImage()>& make) {
-    if (entry(key, icon).tile.size() != pixels) {
+    const Entry& current = entry(key, icon);
+    if (current.tile.size() != pixels || current.tileShadowed != !current.images->shadow.isNull()) {
         // Made aside: `make` may ask this cache for the entry's other images.
         QImage image = pixels.isEmpty() ? QImage() : make();
-        entry(key, icon).tile = std::move(image);
+        Entry& made = entry(key, icon);
+        made.tile = std::move(image);
+        made.tileShadowed = !made.images->shadow.isNull();
     }
     return entry(key, icon).tile;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,10 +23,13 @@ namespace pilvo {
 /// copies of the icon, the icon over its drop shadow, the tile and reflection at their current
 /// device size, and the badge's glyphs. An entry's images belong to one icon object: asked with
 /// another icon object under the same key, they are made afresh, so an icon whose picture was replaced
-/// never shows an old reflection. Per shape: the shelf's shadow and back, the running indicator's
-/// glow and the badge pill's shadow, each kept for the latest shape asked for.
+/// never shows an old reflection. The images made from the icon alone (reflection, drop shadow,
+/// smaller copies, icon over its shadow) are shared by every entry of every cache that shows the same
+/// icon object, so the docks of several screens make and keep them once. Per shape: the shelf's
+/// shadow and back, the running indicator's glow and the badge pill's shadow, each kept for the latest
+/// shape asked for.
 ///
-/// References returned stay valid until the next call on the cache. Main thread only.
+/// References returned stay valid until the next call on this cache or another. Main thread only.
 class DockImageCache {
 public:
     /// The reflection of the entry's icon, the same handle on every call while the icon object stays.
@@ -128,19 +132,32 @@ public:
     static constexpr double badgeShadowBlur = 0.14;
 
 private:
-    struct Entry {
-        ImageRef source;
+    /// The images made from one icon object alone, shared by the entries that show it.
+    struct IconImages {
         ImageRef reflection;
-        /// Noted for `takeDeferred`, not made yet; by `Blurred`.
-        std::array<bool, 2> deferred{};
         StretchImage shadow;
         std::vector<QImage> levels;
-        /// `iconWithShadow` by level width.
+        /// `iconWithShadow` by level width; without the shadow while it is deferred.
         std::map<int, QImage> shadowed;
+
+        /// Keeps the drop shadow, and drops what was drawn without it.
+        void setShadow(StretchImage made);
+    };
+
+    struct Entry {
+        ImageRef source;
+        std::shared_ptr<IconImages> images;
+        /// Noted for `takeDeferred`, not made yet; by `Blurred`.
+        std::array<bool, 2> deferred{};
         QImage tile;
+        /// Whether the drop shadow was there when the tile was made.
+        bool tileShadowed = false;
         QImage scaledReflection;
         QSize scaledReflectionSize;
     };
+
+    /// The shared images of `icon`: those another entry holds, else new ones.
+    static std::shared_ptr<IconImages> sharedImages(const ImageRef& icon);
 
     /// The picture of the latest shape asked for.
     template <std::size_t N> struct ShapeSlot {
@@ -158,12 +175,14 @@ private:
     };
 
     Entry& entry(const QString& key, const ImageRef& icon);
-    static const QImage& level(Entry& entry, double pixels);
+    static const QImage& level(const ImageRef& icon, IconImages& images, double pixels);
     /// Null while the shadow is deferred.
     const StretchImage* iconShadow(const QString& key, Entry& entry);
     /// False, and the image noted, when the limit is reached.
     bool mayBlur(const QString& key, Entry& entry, Blurred kind);
     static StretchImage makeIconShadow(const QImage& icon);
+    /// `plain` over the drop shadow `shadow`, or alone without one.
+    static QImage overShadow(const QImage& plain, const StretchImage* shadow);
 
     QHash<QString, Entry> entries_;
     /// By `Blurred`; none without a limit.

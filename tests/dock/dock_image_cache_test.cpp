@@ -9,6 +9,11 @@ namespace {
 
 using testing::squareIcon;
 
+// Another object with the same pixels: caches share nothing with it.
+ImageRef copyOf(const ImageRef& icon) {
+    return makeImageRef(*icon);
+}
+
 TEST(DockImageCacheTest, ReflectionIsMadeOncePerKeyAndIconObject) {
     DockImageCache cache;
     const ImageRef icon = squareIcon(Qt::red);
@@ -16,7 +21,7 @@ TEST(DockImageCacheTest, ReflectionIsMadeOncePerKeyAndIconObject) {
     ASSERT_TRUE(first);
     EXPECT_NE(first, icon);
     EXPECT_EQ(cache.reflection("a", icon), first) << "a hit returns the same image object";
-    EXPECT_NE(cache.reflection("b", icon), first) << "another key has its own";
+    EXPECT_EQ(cache.reflection("b", icon), first) << "another key showing the same icon object shares it";
 
     const ImageRef samePixels = squareIcon(Qt::red);
     const ImageRef replaced = cache.reflection("a", samePixels);
@@ -39,7 +44,7 @@ TEST(DockImageCacheTest, IconWithoutPixelsIsItsOwnReflectionAndIsNotCached) {
 TEST(DockImageCacheTest, BlurredImagesPastTheLimitWaitToBeBroughtForTheirIcon) {
     using Blurred = DockImageCache::Blurred;
     DockImageCache cache;
-    DockImageCache reference;
+    DockImageCache reference; // works on copies of the icons, so that it shares nothing
     const ImageRef mail = squareIcon(Qt::red, 64);
     const ImageRef maps = squareIcon(Qt::blue, 64);
     const ImageRef notes = squareIcon(Qt::green, 64);
@@ -48,9 +53,10 @@ TEST(DockImageCacheTest, BlurredImagesPastTheLimitWaitToBeBroughtForTheirIcon) {
     EXPECT_EQ(cache.reflection("maps", maps), nullptr);
     EXPECT_TRUE(cache.reflectionImage("notes", notes, {32, 32}, 32).isNull());
     EXPECT_EQ(cache.reflection("maps", maps), nullptr);
-    EXPECT_EQ(cache.iconWithShadow("mail", mail, 64), reference.iconWithShadow("mail", mail, 64));
+    EXPECT_EQ(cache.iconWithShadow("mail", mail, 64), reference.iconWithShadow("mail", copyOf(mail), 64));
+    const ImageRef mapsCopy = copyOf(maps);
     const QImage withoutShadow = cache.iconWithShadow("maps", maps, 64);
-    EXPECT_NE(withoutShadow, reference.iconWithShadow("maps", maps, 64));
+    EXPECT_NE(withoutShadow, reference.iconWithShadow("maps", mapsCopy, 64));
     std::vector<DockImageCache::Deferred> deferred = cache.takeDeferred();
     QStringList noted;
     for (const DockImageCache::Deferred& image : deferred) {
@@ -65,10 +71,72 @@ TEST(DockImageCacheTest, BlurredImagesPastTheLimitWaitToBeBroughtForTheirIcon) {
         cache.store(DockImageCache::make(std::move(image)));
     }
     ASSERT_TRUE(cache.reflection("maps", maps));
-    EXPECT_EQ(*cache.reflection("maps", maps), *reference.reflection("maps", maps));
-    EXPECT_EQ(cache.iconWithShadow("maps", maps, 64), reference.iconWithShadow("maps", maps, 64));
-    EXPECT_EQ(*cache.reflection("notes", newNotes), *reference.reflection("notes", newNotes))
+    EXPECT_EQ(*cache.reflection("maps", maps), *reference.reflection("maps", mapsCopy));
+    EXPECT_EQ(cache.iconWithShadow("maps", maps, 64), reference.iconWithShadow("maps", mapsCopy, 64));
+    EXPECT_EQ(*cache.reflection("notes", newNotes), *reference.reflection("notes", copyOf(newNotes)))
         << "the old icon's reflection is dropped";
+}
+
+// The docks of two screens show the same icon objects: what is made from an icon alone is made once.
+TEST(DockImageCacheTest, CachesShowingOneIconObjectShareWhatIsMadeFromIt) {
+    DockImageCache left;
+    DockImageCache right;
+    const ImageRef icon = squareIcon(Qt::red, 64);
+    const ImageRef reflection = left.reflection("mail", icon);
+    EXPECT_EQ(right.reflection("mail", icon), reflection);
+    EXPECT_EQ(right.iconWithShadow("mail", icon, 64).cacheKey(),
+              left.iconWithShadow("mail", icon, 64).cacheKey());
+    EXPECT_EQ(right.iconForWidth("mail", icon, 128).cacheKey(),
+              left.iconForWidth("mail", icon, 128).cacheKey());
+    EXPECT_NE(right.reflection("mail", copyOf(icon)), reflection) << "equal pixels in another object";
+
+    left.clear();
+    right.clear();
+    EXPECT_NE(left.reflection("mail", icon), reflection) << "made again once no cache shows the icon";
+}
+
+// A drop shadow a cache had to wait for may come from its worker, or be made meanwhile for another
+// size or by another cache; either way, icons and tiles drawn without it are drawn again with it.
+TEST(DockImageCacheTest, ADropShadowThatArrivesReplacesWhatWasDrawnWithoutIt) {
+    enum class Arrival { broughtFromTheWorker, madeForAnotherSize, madeByAnotherCache };
+    const struct {
+        const char* name;
+        Arrival arrival;
+    } cases[] = {{"the shadow brought from the worker", Arrival::broughtFromTheWorker},
+                 {"the shadow made at once for a larger size", Arrival::madeForAnotherSize},
+                 {"the shadow made by the dock of another screen", Arrival::madeByAnotherCache}};
+    const ImageRef icon = squareIcon(Qt::red, 64);
+    DockImageCache reference;
+    const QImage shadowed = reference.iconWithShadow("mail", copyOf(icon), 64);
+    for (const auto& c : cases) {
+        DockImageCache waiting;
+        DockImageCache other;
+        waiting.limitBlurring(0);
+        int tilesMade = 0;
+        const auto tile = [&] {
+            ++tilesMade;
+            return waiting.iconWithShadow("mail", icon, 64);
+        };
+        waiting.tileImage("mail", icon, {64, 64}, tile);
+        EXPECT_NE(waiting.iconWithShadow("mail", icon, 64), shadowed) << c.name;
+        std::vector<DockImageCache::Deferred> deferred = waiting.takeDeferred();
+        ASSERT_EQ(deferred.size(), 1U) << c.name;
+
+        switch (c.arrival) {
+        case Arrival::broughtFromTheWorker:
+            waiting.store(DockImageCache::make(std::move(deferred[0])));
+            break;
+        case Arrival::madeForAnotherSize:
+            waiting.iconWithShadow("mail", icon, 128);
+            break;
+        case Arrival::madeByAnotherCache:
+            other.iconWithShadow("mail", icon, 128);
+            break;
+        }
+        EXPECT_EQ(waiting.iconWithShadow("mail", icon, 64), shadowed) << c.name;
+        EXPECT_EQ(waiting.tileImage("mail", icon, {64, 64}, tile), shadowed) << c.name;
+        EXPECT_EQ(tilesMade, 2) << c.name;
+    }
 }
 
 TEST(DockImageCacheTest, PruneDropsImagesOfKeysThatLeftTheDock) {

@@ -40,6 +40,20 @@ TEST_F(KillallTest, NoMatchingProcessReadsAsThePlatformsTextInEveryLocale) {
     }
 }
 
+TEST_F(KillallTest, EachLineOfANameThatMatchedNothingIsReworded) {
+    const QString script =
+        writeScript(QStringLiteral("killall"), QStringLiteral(R"(printf 'killall: Dock: no process found\n'
+printf 'Dock(42) is not yours\n'
+printf 'killall: Finder: no process found\n'
+exit 1)"));
+    const CompletedProcess completed =
+        LinuxKillall(std::make_shared<LinuxProcessLauncher>(), script).run({QStringLiteral("Dock")});
+    EXPECT_EQ(completed.output.toStdString(), "No matching processes belonging to you were found\n"
+                                              "Dock(42) is not yours\n"
+                                              "No matching processes belonging to you were found\n");
+    EXPECT_EQ(completed.exitStatus, 1);
+}
+
 TEST_F(KillallTest, AScanSpoiltByAProcessThatEndedMeanwhileIsRunAgain) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -62,6 +63,17 @@ bool themeIconsAvailable() {
     return true;
 }
 
+// The theme's icon drawn at `pixelSize`, fitted. The toolkit keeps the icons it looks up by name with
+// the picture files they loaded, and its pixmap cache keeps every file and scaled copy as well, all
+// for the whole run and often far larger than asked for. Drawing through a copy of one's own loads
+// the file into the copy, which lets go of it; the cached pictures are dropped once drawn.
+QImage themePicture(QIcon icon, int pixelSize) {
+    icon.setIsMask(icon.isMask()); // detaches: the copy looks its files up afresh
+    QImage picture = fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize);
+    QPixmapCache::clear();
+    return picture;
+}
+
 QIcon themeIcon(const QString& path, const std::optional<QString>& name) {
     if (!themeIconsAvailable()) {
         return {};
@@ -95,7 +107,7 @@ ImageRef FileIconCache::namedIcon(const QString& name, int pixelSize) {
     }
     ImageRef icon;
     if (const QIcon themed = themeIconsAvailable() ? QIcon::fromTheme(name) : QIcon(); !themed.isNull()) {
-        icon = makeImageRef(fitted(themed.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize));
+        icon = makeImageRef(themePicture(themed, pixelSize));
     }
     namedIcons_.emplace(key, icon);
     return icon;
@@ -174,9 +186,7 @@ ImageRef FileIconCache::render(const QString& path, const Source& source, int pi
         return bundleIcon;
     }
     const QIcon icon = themeIcon(path, themeIconName(source.kind));
-    const auto draw = [&] {
-        return makeImageRef(fitted(icon.pixmap(QSize(pixelSize, pixelSize)).toImage(), pixelSize));
-    };
+    const auto draw = [&] { return makeImageRef(themePicture(icon, pixelSize)); };
     if (icon.name().isEmpty()) {
         return draw();
     }

@@ -1,7 +1,5 @@
 #include "platform/linux/killall_linux.h"
 
-#include <QRegularExpression>
-
 namespace pilvo {
 
 namespace {
@@ -10,6 +8,24 @@ namespace {
 // with this line, whatever it was asked to end. Another scan is then the answer.
 const QByteArray vanishedProcess = QByteArrayLiteral("Cannot get UID from process status");
 constexpr int scanAttempts = 5;
+
+// The host's line for a name that matched nothing, and the platform's.
+const QByteArray noProcessFound = QByteArrayLiteral(": no process found");
+const QByteArray noMatchingProcesses = QByteArrayLiteral("No matching processes belonging to you were found");
+
+// Each line that ends in the host's wording is replaced by the platform's.
+QByteArray inPlatformWording(const QByteArray& output) {
+    if (!output.contains(noProcessFound)) {
+        return output;
+    }
+    QList<QByteArray> lines = output.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith(noProcessFound)) {
+            line = noMatchingProcesses;
+        }
+    }
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -26,13 +42,7 @@ CompletedProcess LinuxKillall::run(const QStringList& arguments) {
          ++attempt) {
         completed = launcher_->run(executable_, arguments, cLocale);
     }
-    static const QRegularExpression noProcessFound(QStringLiteral("^[^\\n]*: no process found$"),
-                                                   QRegularExpression::MultilineOption);
-    QString output = QString::fromUtf8(completed.output);
-    if (output.contains(noProcessFound)) {
-        output.replace(noProcessFound, QStringLiteral("No matching processes belonging to you were found"));
-        completed.output = output.toUtf8();
-    }
+    completed.output = inPlatformWording(completed.output);
     return completed;
 }
 

@@ -51,10 +51,15 @@ LinuxThumbnailGenerator::Options LinuxThumbnailGenerator::Options::standard() {
 
 LinuxThumbnailGenerator::LinuxThumbnailGenerator(std::shared_ptr<ProcessLauncher> launcher, Options options)
     : launcher_(std::move(launcher)), options_(std::move(options)) {
+    // Filtered by hand: a name filter would compile a pattern, and with it a pattern engine the
+    // program otherwise never runs.
+    const QString suffix = QStringLiteral(".thumbnailer");
     for (const QString& folder : options_.thumbnailerFolders) {
         const QDir directory(folder);
-        for (const QString& name :
-             directory.entryList({QStringLiteral("*.thumbnailer")}, QDir::Files, QDir::Name)) {
+        for (const QString& name : directory.entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(suffix, Qt::CaseInsensitive)) {
+                continue;
+            }
             if (std::optional<ThumbnailerEntry> entry = ThumbnailerEntry::read(directory.filePath(name))) {
                 thumbnailers_.push_back(std::move(*entry));
             }
