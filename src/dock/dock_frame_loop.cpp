@@ -56,16 +56,18 @@ std::optional<Point> DockFrameLoop::pointer() {
 }
 
 void DockFrameLoop::notePointerOver(Point global) {
+    const std::optional<double> previous = report_ ? std::optional(report_->uptime) : std::nullopt;
     report_ = Report{global, clock_.uptime()};
-    answerReport();
+    answerReport(previous);
 }
 
-void DockFrameLoop::answerReport() {
+void DockFrameLoop::answerReport(std::optional<double> previousReport) {
     if (!awake_ || members_.empty() || !lastRound_) {
         return;
     }
     const double period = framePeriod();
-    const double since = clock_.uptime() - *lastRound_;
+    const double now = clock_.uptime();
+    const double since = now - *lastRound_;
     // Reports at the screens' own rate come a frame apart give or take a little.
     if (since >= period - reportSlack || since < 0) {
         answeringReport_ = true;
@@ -75,6 +77,11 @@ void DockFrameLoop::answerReport() {
         awaitingReport_ = false;
         nextFrame_ = *lastRound_ + period;
         timer_.start(static_cast<int>(std::lround((period - since) * 1000)));
+    } else if (previousReport && now - *previousReport >= period - reportSlack &&
+               now - *previousReport <= reportPatience * period) {
+        // Reports about a frame apart that the full rate's rounds got out of step with: the next
+        // one gets its round again.
+        awaitNextReport();
     }
 }
 
@@ -121,7 +128,7 @@ void DockFrameLoop::runRound() {
 void DockFrameLoop::awaitNextReport() {
     nextFrame_ = *lastRound_ + reportPatience * framePeriod();
     awaitingReport_ = true;
-    timer_.start(reportWaitInterval());
+    timer_.start(std::max(0, static_cast<int>(std::lround((*nextFrame_ - clock_.uptime()) * 1000))));
 }
 
 // Start-up and every magnified frame allocate and free images; the allocator keeps what was freed

@@ -49,7 +49,8 @@ public:
     /// answered by a round in the next turn of the event loop, and the timer then waits
     /// `reportPatience` frames for the next report: a pointer moving steadily gets one round per
     /// report, at most one per frame, and wakes the program for nothing in between. A report sooner
-    /// than a frame waits for the frame.
+    /// than a frame waits for the frame; when it came about a frame after the report before it, the
+    /// timer waits for the next report again.
     void notePointerOver(Point global);
 
     /// The pointer left the window that reported it, or that window went away: rounds ask the window
@@ -96,10 +97,9 @@ private:
     };
 
     void restartTimer();
-    /// After a round that answered a report: the next round at the latest `reportPatience` frames
-    /// from now.
+    /// The next round at the next report, or `reportPatience` frames after the last round.
     void awaitNextReport();
-    void answerReport();
+    void answerReport(std::optional<double> previousReport);
     int restingInterval() const { return motionReported_ ? slowPollInterval : blindPollInterval; }
     double framePeriod() const;
     int millisecondsToNextFrame();

@@ -197,6 +197,13 @@ TEST_F(FrameLoop, PointerReportsOverTheDockBringTheirOwnRoundsAtMostOnePerFrame)
     report(shelfFrame.midX() + 4);
     EXPECT_EQ(loop.interval(), loop.frameInterval())
         << "a report sooner than a frame waits for the full rate's round, which no longer waits";
+
+    step();
+    clock.advance(frameTime / 4);
+    report(shelfFrame.midX() + 8);
+    EXPECT_EQ(loop.interval(), loop.reportWaitInterval())
+        << "a report soon after the full rate's round but about a frame after the report before it "
+           "makes the timer wait for the next report again";
 }
 
 TEST_F(FrameLoop, BusyDockStaysShown) {
