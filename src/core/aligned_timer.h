@@ -1,32 +1,47 @@
 #pragma once
 
-#include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace pilvo {
 
-/// A repeating timer whose ticks fall on whole seconds of the steady clock. Every such timer of a
-/// thread whose period is whole seconds then ticks in the same wake of the thread as the others,
-/// instead of each waking it at a phase of its own. The first tick comes one period after the
-/// whole second that follows `start()`. Thread of its creation only.
+/// A repeating timer whose ticks fall on whole seconds of the steady clock. The timers of a thread
+/// share one toolkit timer, so every timer due on the same second ticks in the same wake of the
+/// thread instead of each waking it at a phase of its own. The first tick comes one period after
+/// the whole second that follows `start()`; a thread busy past a tick skips it rather than catch
+/// up. Thread of its creation only.
 class AlignedTimer {
 public:
-    explicit AlignedTimer(std::function<void()> action);
+    /// A timer with a `prelude` ticks in two steps: its prelude runs before the actions of the
+    /// other timers due on that second, its action after them. A prelude can so start a request
+    /// whose answer the action reads once the others' work has given it time to arrive.
+    explicit AlignedTimer(std::function<void()> action, std::function<void()> prelude = {});
+    ~AlignedTimer();
+
+    AlignedTimer(const AlignedTimer&) = delete;
+    AlignedTimer& operator=(const AlignedTimer&) = delete;
 
     void start(std::chrono::milliseconds interval);
     void stop();
-    bool isActive() const { return phase_.isActive() || ticks_.isActive(); }
+    bool isActive() const { return active_; }
     /// The interval of the latest `start()`.
-    std::chrono::milliseconds interval() const { return ticks_.intervalAsDuration(); }
+    std::chrono::milliseconds interval() const { return interval_; }
+
+    /// Milliseconds on the steady clock.
+    using Time = std::chrono::milliseconds;
 
 private:
+    friend class AlignedTicker;
+
     std::function<void()> action_;
-    /// Waits for the next whole second; then `ticks_` starts.
-    QTimer phase_;
-    /// Coarse: the toolkit keeps a coarse timer started on a whole second on whole seconds,
-    /// within 5 % of its period, however late each tick is handled.
-    QTimer ticks_;
+    std::function<void()> prelude_;
+    std::chrono::milliseconds interval_{0};
+    bool active_ = false;
+    /// When the next tick is due.
+    Time due_{0};
+    /// Tells one start from the next, so that a tick that was due for an earlier start is dropped.
+    std::uint64_t start_ = 0;
 };
 
 } // namespace pilvo

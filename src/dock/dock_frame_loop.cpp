@@ -89,14 +89,27 @@ void DockFrameLoop::notePointerGone() {
     report_.reset();
 }
 
-std::optional<Point> DockFrameLoop::samplePointer() const {
+const DockFrameLoop::Report* DockFrameLoop::freshReport() const {
     if (report_) {
         const double age = clock_.uptime() - report_->uptime;
         if (age >= 0 && age < reportLifetime) {
-            return report_->position;
+            return &*report_;
         }
     }
+    return nullptr;
+}
+
+std::optional<Point> DockFrameLoop::samplePointer() const {
+    if (const Report* report = freshReport()) {
+        return report->position;
+    }
     return pointerService_ ? pointerService_->position() : std::nullopt;
+}
+
+void DockFrameLoop::requestPointer() {
+    if (pointerService_ && !freshReport()) {
+        pointerService_->requestPosition();
+    }
 }
 
 void DockFrameLoop::runRound() {

@@ -95,6 +95,10 @@ private:
         QPointer<DockView> view;
         double refreshRate;
     };
+    struct Report {
+        Point position;
+        double uptime;
+    };
 
     void restartTimer();
     /// The next round at the next report, or `reportPatience` frames after the last round.
@@ -106,13 +110,16 @@ private:
     bool anyViewWantsFrames() const;
     static void releaseFreedMemory();
     std::optional<Point> samplePointer() const;
+    const Report* freshReport() const;
+    void requestPointer();
 
     std::shared_ptr<PointerService> pointerService_;
     const Clock& clock_;
     QTimer timer_;
     /// The poll at rest, on whole seconds with the program's other periodic work, so that it wakes
-    /// nothing of its own.
-    AlignedTimer restingTimer_{[this] { runRound(); }};
+    /// nothing of its own. The pointer is asked for first and read after that work, so that the
+    /// thread does not sleep for the answer.
+    AlignedTimer restingTimer_{[this] { runRound(); }, [this] { requestPointer(); }};
     QTimer wakeRound_;
     std::vector<Member> members_;
     bool awake_ = true;
@@ -127,10 +134,6 @@ private:
     /// The timer waits for a report past the full rate's next frame.
     bool awaitingReport_ = false;
     std::optional<std::optional<Point>> sample_;
-    struct Report {
-        Point position;
-        double uptime;
-    };
     std::optional<Report> report_;
 };
 

@@ -1,9 +1,11 @@
 #include "core/aligned_timer.h"
 #include "support/event_wait.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace pilvo {
@@ -44,6 +46,32 @@ TEST(AlignedTimerTest, AStopWhileWaitingForTheWholeSecondEndsTheTicks) {
     timer.stop();
     EXPECT_FALSE(timer.isActive());
     EXPECT_FALSE(waitUntil([&] { return ticks > 0; }, 2500ms));
+}
+
+TEST(AlignedTimerTest, APreludeRunsBeforeTheOtherActionsOfItsTickAndItsActionAfterThem) {
+    std::vector<QString> steps;
+    AlignedTimer twoStep([&] { steps.push_back(QStringLiteral("action")); },
+                         [&] { steps.push_back(QStringLiteral("prelude")); });
+    AlignedTimer plain([&] { steps.push_back(QStringLiteral("plain")); });
+    twoStep.start(1s);
+    plain.start(1s);
+    ASSERT_TRUE(waitUntil([&] { return steps.size() >= 3; }));
+    EXPECT_EQ(std::vector(steps.begin(), steps.begin() + 3),
+              (std::vector{QStringLiteral("prelude"), QStringLiteral("plain"), QStringLiteral("action")}));
+}
+
+TEST(AlignedTimerTest, ATimerThatAnEarlierActionOfItsTickDestroysDoesNotTick) {
+    int ticks = 0;
+    auto doomed = std::make_unique<AlignedTimer>([&] { ++ticks; });
+    bool destroyed = false;
+    AlignedTimer destroyer([&] {
+        doomed.reset();
+        destroyed = true;
+    });
+    destroyer.start(1s);
+    doomed->start(1s);
+    ASSERT_TRUE(waitUntil([&] { return destroyed; }));
+    EXPECT_FALSE(waitUntil([&] { return ticks > 0; }, 1500ms));
 }
 
 } // namespace

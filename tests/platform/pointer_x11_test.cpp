@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pilvo {
 namespace {
@@ -19,6 +20,24 @@ TEST_F(PointerX11Test, readsThePointerWhereTheServerHasIt) {
         syncX11(*client);
         EXPECT_EQ(pointer.position(), place);
     }
+}
+
+TEST_F(PointerX11Test, takesTheReplyOfARequestSentAheadUnlessItHasGrownOld) {
+    PointerX11 pointer(X11Connection::open());
+    const auto warp = [&](Point place) {
+        xcb_warp_pointer(client->raw(), XCB_WINDOW_NONE, client->root(), 0, 0, 0, 0,
+                         static_cast<int16_t>(place.x), static_cast<int16_t>(place.y));
+        syncX11(*client);
+    };
+    warp({2500, 300});
+    pointer.requestPosition();
+    EXPECT_EQ(pointer.position(), (Point{2500, 300}));
+
+    pointer.requestPosition();
+    warp({10, 1079});
+    std::this_thread::sleep_for(2 * PointerX11::requestLifetime);
+    EXPECT_EQ(pointer.position(), (Point{10, 1079})) << "an old reply says where the pointer was";
+    EXPECT_EQ(pointer.position(), (Point{10, 1079}));
 }
 
 TEST_F(PointerX11Test, reportsMotionAnywhereOnTheScreen) {

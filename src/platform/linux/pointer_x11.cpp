@@ -34,12 +34,32 @@ std::optional<Point> PointerX11::position() {
         const QPoint cursor = QCursor::pos();
         return Point{double(cursor.x()), double(cursor.y())};
     }
-    const X11Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
-        connection_->raw(), xcb_query_pointer(connection_->raw(), connection_->root()), nullptr));
+    // An old reply would say where the pointer was.
+    if (request_ && std::chrono::steady_clock::now() - request_->sent > requestLifetime) {
+        xcb_discard_reply(connection_->raw(), request_->cookie.sequence);
+        request_.reset();
+    }
+    const xcb_query_pointer_cookie_t cookie =
+        request_ ? request_->cookie : xcb_query_pointer(connection_->raw(), connection_->root());
+    request_.reset();
+    const X11Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(connection_->raw(), cookie, nullptr));
     if (!pointer || pointer->same_screen == 0) {
         return std::nullopt;
     }
     return fromNative(Point{double(pointer->root_x), double(pointer->root_y)});
+}
+
+void PointerX11::requestPosition() {
+    if (!connection_) {
+        return;
+    }
+    if (request_) {
+        xcb_discard_reply(connection_->raw(), request_->cookie.sequence);
+    }
+    request_ =
+        Request{xcb_query_pointer(connection_->raw(), connection_->root()), std::chrono::steady_clock::now()};
+    xcb_flush(connection_->raw());
 }
 
 bool PointerX11::observeMotion(std::function<void()> moved) {

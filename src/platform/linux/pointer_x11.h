@@ -4,7 +4,9 @@
 #include "platform/linux/x11_raw_input.h"
 #include "platform/pointer.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace pilvo {
 
@@ -21,11 +23,23 @@ public:
     /// None when the pointer is on another X screen or the server does not answer.
     std::optional<Point> position() override;
 
+    /// Sends the request; a `position()` within `requestLifetime` takes its reply.
+    void requestPosition() override;
+
     /// From the input extension's raw motion events; false without X11 or the extension.
     bool observeMotion(std::function<void()> moved) override;
 
+    static constexpr std::chrono::milliseconds requestLifetime{50};
+
 private:
+    struct Request {
+        xcb_query_pointer_cookie_t cookie;
+        std::chrono::steady_clock::time_point sent;
+    };
+
     std::unique_ptr<X11Connection> connection_;
+    /// A request sent ahead whose reply is not read yet.
+    std::optional<Request> request_;
     std::unique_ptr<X11RawInput> motion_;
 };
 
