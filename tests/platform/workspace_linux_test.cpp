@@ -261,13 +261,20 @@ TEST_F(WorkspaceLinuxTest, ApplicationsRunningBeforehandAreListedWithoutNotifica
 }
 
 TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
+    enum class Launcher { startedAfterFirstScan, ranBeforehand, ranBeforehandAndItsIdHandedOut };
     const struct {
         const char* name;
         bool periodic;
+        Launcher launcher;
+        unsigned scansUntilNoticed;
     } cases[] = {
-        {"Asked", false},
+        // A process that started since the first scan is looked at again in the next scan.
+        {"Asked", false, Launcher::startedAfterFirstScan, 1},
         // No process starts, so the periodic scans look at the last listing again.
-        {"Periodic", true},
+        {"Periodic", true, Launcher::startedAfterFirstScan, 1},
+        {"Older", true, Launcher::ranBeforehand, LinuxWorkspace::recheckRounds},
+        // An id handed out since the last scan names a new process, whatever ran under it before.
+        {"Reused", true, Launcher::ranBeforehandAndItsIdHandedOut, 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -276,13 +283,24 @@ TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
         const QString executable = path + QStringLiteral("/Contents/MacOS/") + name;
         const QString gate = folder_.filePath(name + QStringLiteral(".gate"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
-        LinuxWorkspace workspace(options(frozenLastPid()));
-        const Recorder launched(workspace, Workspace::didLaunchApplication);
+        const QString loadAverage = frozenLastPid();
         // A launcher that waits at the gate, then becomes the bundle's program.
-        TestProcess launcher(QStringLiteral("/bin/sh"),
-                             {QStringLiteral("-c"),
-                              QStringLiteral("read _ < \"$0\"; exec \"$1\" %1").arg(sleepSeconds), gate,
-                              executable});
+        const auto startLauncher = [&] {
+            return std::make_unique<TestProcess>(
+                QStringLiteral("/bin/sh"),
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("read _ < \"$0\"; exec \"$1\" %1").arg(sleepSeconds), gate,
+                            executable});
+        };
+        std::unique_ptr<TestProcess> early;
+        if (row.launcher != Launcher::startedAfterFirstScan) {
+            early = startLauncher();
+            writeLastPid(loadAverage, early->pid() - 1);
+        }
+        LinuxWorkspace workspace(options(loadAverage));
+        const Recorder launched(workspace, Workspace::didLaunchApplication);
+        const std::unique_ptr<TestProcess> launcherProcess = early ? std::move(early) : startLauncher();
+        const TestProcess& launcher = *launcherProcess;
         workspace.rescan();
         ASSERT_FALSE(launched.has(launcher.pid()));
 
@@ -295,7 +313,10 @@ TEST_F(WorkspaceLinuxTest, ProcessThatExecutesABundleLaterIsNoticedAsLaunched) {
         }));
         EXPECT_EQ(::write(opened.get(), "\n", 1), 1);
         ASSERT_TRUE(waitUntil([&] { return ProcFs::executable(launcher.pid()) == executable; }));
-        for (unsigned round = 0; round < LinuxWorkspace::recheckRounds; ++round) {
+        if (row.launcher == Launcher::ranBeforehandAndItsIdHandedOut) {
+            writeLastPid(loadAverage, launcher.pid());
+        }
+        for (unsigned round = 0; round < row.scansUntilNoticed; ++round) {
             row.periodic ? workspace.periodicRescan() : workspace.rescan();
         }
         EXPECT_EQ(launched.count(launcher.pid()), 1u);

@@ -49,6 +49,10 @@ std::optional<pid_t> parseLastPid(std::string_view loadAverage);
 /// The ids of the processes /proc lists now.
 std::vector<pid_t> processes();
 
+/// True when /proc names processes by their ids in this process's pid namespace: /proc/self is
+/// then this process's own id.
+bool showsOwnNamespace();
+
 /// True when `id` names a running process, false for a thread of one or an id not in use. A
 /// thread's id names a /proc entry as well, though /proc does not list it.
 bool isProcess(pid_t id);

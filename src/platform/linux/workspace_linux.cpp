@@ -56,6 +56,9 @@ LinuxWorkspace::Options LinuxWorkspace::Options::standard() {
     options.systemBus = QDBusConnection::systemBus();
     options.followWindows = true;
     options.opener = DesktopOpener();
+    if (ProcFs::showsOwnNamespace()) {
+        options.relistRounds = ownNamespaceRelistRounds;
+    }
     return options;
 }
 
@@ -359,7 +362,13 @@ void LinuxWorkspace::updateListing(Listing listing) {
     const auto newIds = lastPid_.idsSinceLastLook(probedIds);
     const bool endsWatched =
         std::ranges::all_of(tracked_, [](const Tracked& tracked) { return tracked.exitNotifier != nullptr; });
-    if (listing == Listing::fresh || !newIds || !endsWatched || ++scansSinceListing_ >= relistRounds) {
+    newIds_ = newIds.value_or(std::vector<pid_t>());
+    std::ranges::sort(newIds_);
+    if (!newIds && scanRound_ > 0) {
+        blindRound_ = scanRound_;
+    }
+    if (listing == Listing::fresh || !newIds || !endsWatched ||
+        ++scansSinceListing_ >= options_.relistRounds) {
         listed_ = ProcFs::processes();
         scansSinceListing_ = 0;
         return;
@@ -373,12 +382,14 @@ void LinuxWorkspace::updateListing(Listing listing) {
 
 std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
     std::vector<Candidate> candidates;
-    std::vector<pid_t> ordinary;
+    std::vector<Ordinary> ordinary;
     std::vector<pid_t> kernelThreads;
+    std::vector<pid_t> ended;
     const uid_t user = geteuid();
     for (const pid_t pid : listed_) {
-        if (isKnownOrdinary(pid)) {
-            ordinary.push_back(pid);
+        const Ordinary* known = knownOrdinary(pid);
+        if (known && !isRecheckDue(*known)) {
+            ordinary.push_back(*known);
             continue;
         }
         if (isKnownKernelThread(pid)) {
@@ -390,14 +401,18 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
             candidates.push_back({pid, tracked->startTicks, *executable, tracked->bundle.path});
             continue;
         }
+        if (!executable && !ProcFs::isProcess(pid)) {
+            ended.push_back(pid);
+            continue;
+        }
         // A kernel thread looked at again still runs no program; its id was not reused by one.
-        if (!executable && std::ranges::binary_search(kernelThreads_, pid)) {
+        if (!executable && std::ranges::binary_search(kernelThreads_, pid) && !isNewId(pid)) {
             kernelThreads.push_back(pid);
             continue;
         }
         // A kernel thread runs no program; only a process not known as an ordinary one may be one.
         std::optional<ProcFs::ProcessStat> stat;
-        if (!executable && !std::ranges::binary_search(ordinary_, pid)) {
+        if (!executable && !known) {
             stat = ProcFs::stat(pid);
             if (stat && stat->isKernelThread()) {
                 kernelThreads.push_back(pid);
@@ -415,10 +430,11 @@ std::vector<LinuxWorkspace::Candidate> LinuxWorkspace::scan() {
         if (bundlePath && stat && !stat->hasEnded()) {
             candidates.push_back({pid, stat->startTicks, *executable, *bundlePath});
         } else if (!bundlePath) {
-            ordinary.push_back(pid);
+            ordinary.push_back(known ? *known : Ordinary{pid, scanRound_, scanRound_ > 0});
         }
     }
-    std::ranges::sort(ordinary);
+    std::erase_if(listed_, [&ended](pid_t pid) { return std::ranges::find(ended, pid) != ended.end(); });
+    std::ranges::sort(ordinary, {}, &Ordinary::pid);
     ordinary_ = std::move(ordinary);
     std::ranges::sort(kernelThreads);
     kernelThreads_ = std::move(kernelThreads);
@@ -441,15 +457,35 @@ const LinuxWorkspace::Tracked* LinuxWorkspace::stillRunning(pid_t pid,
     return &*found;
 }
 
-bool LinuxWorkspace::isKnownOrdinary(pid_t pid) const {
-    // Each scan looks again at a share of them: a process may execute a bundle, or a pid be reused,
-    // after it was first seen.
-    return std::ranges::binary_search(ordinary_, pid) &&
-           static_cast<unsigned>(pid) % recheckRounds != scanRound_ % recheckRounds;
+// A process under a new id is unknown, whatever ran under the id before.
+const LinuxWorkspace::Ordinary* LinuxWorkspace::knownOrdinary(pid_t pid) const {
+    const auto found = std::ranges::lower_bound(ordinary_, pid, {}, &Ordinary::pid);
+    if (found == ordinary_.end() || found->pid != pid || isNewId(pid)) {
+        return nullptr;
+    }
+    return &*found;
+}
+
+// A process may execute a bundle, or its id be reused, after it was first seen. Each scan looks
+// again at a share of the older ones.
+bool LinuxWorkspace::isRecheckDue(const Ordinary& process) const {
+    const unsigned age = scanRound_ - process.since;
+    if (process.young && age <= youngRechecks.back()) {
+        return std::ranges::binary_search(youngRechecks, age);
+    }
+    return static_cast<unsigned>(process.pid) % recheckRounds == scanRound_ % recheckRounds;
+}
+
+bool LinuxWorkspace::isNewId(pid_t pid) const {
+    return std::ranges::binary_search(newIds_, pid);
 }
 
 bool LinuxWorkspace::isKnownKernelThread(pid_t pid) const {
-    return std::ranges::binary_search(kernelThreads_, pid) &&
+    if (!std::ranges::binary_search(kernelThreads_, pid) || isNewId(pid)) {
+        return false;
+    }
+    const bool mayBeReused = blindRound_ && scanRound_ - *blindRound_ < kernelThreadRecheckRounds;
+    return !mayBeReused ||
            static_cast<unsigned>(pid) % kernelThreadRecheckRounds != scanRound_ % kernelThreadRecheckRounds;
 }
 

@@ -17,6 +17,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -49,9 +50,13 @@ public:
         DesktopOpener opener{QDBusConnection(QString()), [](const QUrl&) { return false; }};
         /// Where the last process id the kernel handed out is read (see `LastPidWatch`).
         QString loadAverageFile = QStringLiteral("/proc/loadavg");
+        /// Periodic scans between listings of /proc. Where /proc shows the processes of another pid
+        /// namespace than the one whose ids that file follows, only a listing finds them.
+        unsigned relistRounds = LinuxWorkspace::relistRounds;
 
         /// This process's executable and home, "/Applications" and "$HOME/Applications", the system
-        /// bus, the X11 windows and the desktop's opener.
+        /// bus, the X11 windows and the desktop's opener; rare listings where /proc belongs to this
+        /// process's pid namespace.
         static Options standard();
     };
 
@@ -91,22 +96,30 @@ public:
     void setHidden(pid_t pid, bool hidden);
 
     /// Looks for launched and ended applications now, listing /proc anew. A process found running
-    /// no bundle is looked at again only in every `recheckRounds`th scan, so a bundle it executes
-    /// later is noticed within that many scans; a kernel thread only in every
-    /// `kernelThreadRecheckRounds`th, in case its id was reused.
+    /// no bundle is looked at again `youngRechecks` scans after it was first seen, as a launcher
+    /// executes its program soon after it starts; after that, and for processes that ran before the
+    /// first scan, in every `recheckRounds`th scan, so a bundle it executes later is noticed within
+    /// that many scans. A kernel thread is looked at again only where its id may have been reused
+    /// unseen: once in the `kernelThreadRecheckRounds` scans after one that could not tell the ids
+    /// handed out.
     void rescan();
 
     /// What a timer does every `rescanInterval`: a scan like `rescan()` that looks at the
     /// processes of the last listing again, with those of the ids handed out since that are
     /// processes (see `LastPidWatch`). It lists /proc anew only when more than `probedIds` ids
     /// were handed out or they are not known, when an application's end cannot be watched, and
-    /// after `relistRounds` scans.
+    /// after `Options::relistRounds` scans. A process of the listing that has ended is dropped
+    /// from it when a scan looks at it again.
     void periodicRescan();
 
     static constexpr std::chrono::milliseconds rescanInterval{1000};
-    static constexpr unsigned recheckRounds = 5;
+    static constexpr std::array<unsigned, 3> youngRechecks{1, 4, 16};
+    static constexpr unsigned recheckRounds = 20;
     static constexpr unsigned kernelThreadRecheckRounds = 60;
     static constexpr unsigned relistRounds = 10;
+    /// Where /proc and the ids handed out belong to this process's pid namespace: a listing then
+    /// only drops kernel threads that have ended.
+    static constexpr unsigned ownNamespaceRelistRounds = 60;
     static constexpr std::size_t probedIds = 256;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
@@ -119,6 +132,13 @@ private:
         std::unique_ptr<ProcessExitNotifier> exitNotifier;
     };
     struct Candidate;
+    /// A process that runs no bundle or belongs to another user.
+    struct Ordinary {
+        pid_t pid = 0;
+        /// The scan that first saw it, and whether it started after the first scan.
+        unsigned since = 0;
+        bool young = false;
+    };
     enum class Notify { no, yes };
     enum class Listing { fresh, whenProcessesStarted };
 
@@ -130,8 +150,10 @@ private:
     void windowsChanged();
     std::vector<Candidate> scan();
     const Tracked* stillRunning(pid_t pid, const std::optional<QString>& executable) const;
-    bool isKnownOrdinary(pid_t pid) const;
+    const Ordinary* knownOrdinary(pid_t pid) const;
+    bool isRecheckDue(const Ordinary& process) const;
     bool isKnownKernelThread(pid_t pid) const;
+    bool isNewId(pid_t pid) const;
     /// False when the process has ended meanwhile.
     bool track(const Candidate& candidate, const Bundle& bundle);
     void processEnded(pid_t pid, unsigned long long startTicks);
@@ -152,11 +174,16 @@ private:
     std::vector<pid_t> listed_;
     unsigned scansSinceListing_ = 0;
     LastPidWatch lastPid_;
-    /// Processes of the last scan that ran no bundle or belong to another user, in order.
-    std::vector<pid_t> ordinary_;
+    /// The ids handed out since the scan before, in order, where they are known: a process under
+    /// one of them is new, whatever ran under its id before.
+    std::vector<pid_t> newIds_;
+    /// The ordinary processes of the last scan, in the order of their ids.
+    std::vector<Ordinary> ordinary_;
     /// Kernel threads of the last scan, in order.
     std::vector<pid_t> kernelThreads_;
     unsigned scanRound_ = 0;
+    /// The latest scan after the first that could not tell the ids handed out before it.
+    std::optional<unsigned> blindRound_;
     std::optional<pid_t> active_;
     std::set<pid_t> hidden_;
     AlignedTimer rescanTimer_{[this] { periodicRescan(); }};
