@@ -170,6 +170,23 @@ TEST_F(LinuxPreferenceDomainTest, ADamagedFileReadsAsEmptyAndIsKeptAsideBeforeTh
     }
 }
 
+TEST_F(LinuxPreferenceDomainTest, AMissingFileReadsAsEmptyUntilItAppearsButAFolderInTheWayFails) {
+    const auto domain = service.domain(domainName);
+    EXPECT_TRUE(domain->synchronize());
+    EXPECT_TRUE(domain->values().isEmpty());
+    place(domainName, PropertyList::encodeBinary(QVariantMap{{QStringLiteral("key"), 1LL}}));
+    EXPECT_TRUE(domain->synchronize());
+    EXPECT_EQ(domain->value(QStringLiteral("key")), QVariant(1LL));
+
+    QTemporaryDir blockedHome;
+    ASSERT_TRUE(blockedHome.isValid());
+    QFile blocker(blockedHome.filePath(QStringLiteral("Library")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the preference folder's parent belongs
+    blocker.close();
+    LinuxPreferenceService blocked(blockedHome.path());
+    EXPECT_FALSE(blocked.domain(domainName)->synchronize()) << "only a missing file reads as empty";
+}
+
 TEST_F(LinuxPreferenceDomainTest, AFileThatCannotBeReadIsNeverReplacedAndTheChangeWaits) {
     ASSERT_TRUE(QDir().mkpath(path()));
     const std::shared_ptr<PreferenceDomain> domain = service.domain(domainName);

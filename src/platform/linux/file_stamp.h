@@ -16,8 +16,9 @@ struct FileStamp {
     long long modifiedNanoseconds = 0;
     long long changedNanoseconds = 0;
 
-    /// The stamp of the file at `path` (links followed); none when nothing is there.
-    static std::optional<FileStamp> of(const QString& path);
+    /// The stamp of the file at `path` (links followed); none when nothing is there, with the
+    /// reason (an errno value) in `error` when one is given.
+    static std::optional<FileStamp> of(const QString& path, int* error = nullptr);
 
     /// True when the file last changed at least `age` before `now` (nanoseconds since the epoch).
     /// A file changes within one tick of the file system's clock without changing its stamp, so

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pilvo {
@@ -17,11 +16,9 @@ namespace {
 
 const QString mountInfoPath = QStringLiteral("/proc/self/mountinfo");
 
+// "." inside the path resolves only where the path is a folder this user may search.
 bool isEnterableFolder(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(name.constData(), X_OK) == 0;
+    return ::access(QFile::encodeName(path + QStringLiteral("/.")).constData(), X_OK) == 0;
 }
 
 } // namespace

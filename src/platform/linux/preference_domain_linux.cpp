@@ -109,13 +109,18 @@ std::optional<QVariantMap> LinuxPreferenceDomain::readFile(const QString& file) 
 }
 
 // Timers synchronise some domains every few seconds; an unchanged file is not read and decoded
-// again. The stamp is taken before the read, so a change meanwhile makes the next stamp differ.
+// again, and a missing one not opened. The stamp is taken before the read, so a change meanwhile
+// makes the next stamp differ.
 QVariantMap LinuxPreferenceDomain::load() {
-    const std::optional<FileStamp> stamp = FileStamp::of(path());
+    int error = 0;
+    const std::optional<FileStamp> stamp = FileStamp::of(path(), &error);
     if (stamp && loaded_ && loaded_->stamp == *stamp) {
         return loaded_->content;
     }
     loaded_.reset();
+    if (!stamp && error == ENOENT) {
+        return {};
+    }
     std::optional<QVariantMap> content = readFile(path());
     if (!content) {
         throw Error(QStringLiteral("“%1” holds no property-list dictionary.").arg(path()));
