@@ -159,6 +159,17 @@ void forgetImagesThatAreGone() {
     identityCache().removeIf([](const auto& entry) { return entry.value().source.expired(); });
 }
 
+// An image object that no key shows any more may live on elsewhere (the model keeps the Trash's
+// every look); its result is not kept for it.
+void forgetUnlessShown(const ImageRef& source) {
+    const bool shown = std::any_of(cache().cbegin(), cache().cend(),
+                                   [&](const Entry& entry) { return entry.source == source; });
+    const auto found = identityCache().find(source.get());
+    if (!shown && found != identityCache().end() && found->source.lock() == source) {
+        identityCache().erase(found);
+    }
+}
+
 constexpr std::size_t preparationJobSize = 16;
 
 struct Prepared {
@@ -170,7 +181,17 @@ struct Prepared {
 } // namespace
 
 void retain(const QSet<QString>& keys) {
-    cache().removeIf([&keys](const auto& entry) { return !keys.contains(entry.key()); });
+    std::vector<ImageRef> dropped;
+    cache().removeIf([&](const auto& entry) {
+        if (keys.contains(entry.key())) {
+            return false;
+        }
+        dropped.push_back(entry.value().source);
+        return true;
+    });
+    for (const ImageRef& source : dropped) {
+        forgetUnlessShown(source);
+    }
     forgetImagesThatAreGone();
 }
 
@@ -202,7 +223,13 @@ ImageRef image(const ImageRef& source, const QString& key) {
         remember(source, size, made);
         normalized = made ? made : source;
     }
+    const auto previous = cache().constFind(key);
+    const ImageRef replaced =
+        previous != cache().constEnd() && previous->source != source ? previous->source : nullptr;
     cache().insert(key, Entry{source, size, *normalized});
+    if (replaced) {
+        forgetUnlessShown(replaced);
+    }
     return *normalized;
 }
 

@@ -26,8 +26,9 @@ inline constexpr int cropMargin = 4;
 /// The normalised copy of `image`: its visible content cropped, scaled so that its larger side is
 /// `contentSide` and placed centred on the common baseline of a `canvasSide` square. Cached under
 /// `key` and under the image object: the same image object of the same size gives the same result
-/// object, whatever the key. An image that cannot be normalised (empty, infinite, nothing visible)
-/// is returned, and cached, as it is. Main thread only.
+/// object, whatever the key, while a key shows it (or it was prepared and no key has shown it yet).
+/// An image that cannot be normalised (empty, infinite, nothing visible) is returned, and cached, as
+/// it is. Main thread only.
 ImageRef image(const ImageRef& image, const QString& key);
 
 /// What `image(image, key)` gives when it needs no normalising: a cached result; none otherwise.
@@ -39,7 +40,8 @@ std::optional<ImageRef> cachedImage(const ImageRef& image, const QString& key);
 /// every image asked for by this or an earlier call is cached. Main thread only.
 void prepare(const std::vector<ImageRef>& images, std::function<void()> done);
 
-/// Forgets the cached results of every key not in `keys`, and those of image objects that are gone;
+/// Forgets the cached results of every key not in `keys`, also under their image objects unless
+/// another key shows them, and those of image objects that are gone;
 /// the dock model calls it with the ids of its items, so the cache holds no more than the dock shows.
 void retain(const QSet<QString>& keys);
 

@@ -135,6 +135,27 @@ TEST(DockArtwork, OneImageObjectIsNormalisedOnceWhateverItsKeys) {
     EXPECT_EQ(DockArtwork::image(icon, QStringLiteral("/Items/Two.txt")), first);
 }
 
+// The model keeps every look of the Trash; the results of looks no key shows are not kept.
+TEST(DockArtwork, AResultIsLetGoOnceNoKeyShowsItsImage) {
+    const ImageRef empty = makeImageRef(canvasWith({256, 256}, {20, 20, 100, 100}));
+    const ImageRef full = makeImageRef(canvasWith({256, 256}, {30, 30, 90, 90}));
+
+    std::weak_ptr<const QImage> result = DockArtwork::image(empty, QStringLiteral("trash-moved"));
+    DockArtwork::image(full, QStringLiteral("trash-moved"));
+    EXPECT_TRUE(result.expired()) << "a key that moves to another image lets go";
+
+    result = DockArtwork::image(empty, QStringLiteral("trash-shared"));
+    DockArtwork::image(empty, QStringLiteral("window-shared"));
+    DockArtwork::image(full, QStringLiteral("trash-shared"));
+    ASSERT_FALSE(result.expired()) << "another key still shows the image";
+    EXPECT_EQ(DockArtwork::cachedImage(empty, QStringLiteral("window-shared")), result.lock());
+
+    result = DockArtwork::image(empty, QStringLiteral("trash-retained"));
+    DockArtwork::retain(DockArtwork::cachedKeys() -
+                        QSet<QString>{QStringLiteral("trash-retained"), QStringLiteral("window-shared")});
+    EXPECT_TRUE(result.expired()) << "a key left out of the dock lets go";
+}
+
 TEST(DockArtwork, PreparedImagesAreCachedBeforeTheCallerHears) {
     const ImageRef visible = makeImageRef(canvasWith({300, 200}, {40, 30, 100, 120}));
     const ImageRef transparent = makeImageRef(canvasWith({64, 64}, {}));
