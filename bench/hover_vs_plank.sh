@@ -250,6 +250,12 @@ for fraction in default "$small_width_fraction"; do
       # Not in a pipeline: the dock's process must stay this shell's child, for the exit trap.
       run_dock "$dock" "$icon_size" >"$bench_root/run"
       tee -a "$results" <"$bench_root/run" | xargs printf "$row_format"
+      # Applications another session runs as the same user count as running here too and make
+      # the row, and so the derived icon size, differ from the warm-up's.
+      if [ "$dock" = pilvo ] && [ "$(pilvo_icon_size)" != "$icon_size" ]; then
+        echo "Pilvo derived icon size $(pilvo_icon_size) in this round, Plank runs at $icon_size:" \
+          "the two are not comparable; run the benchmark on a machine where nothing else runs." >&2
+      fi
     done
   done
 done
