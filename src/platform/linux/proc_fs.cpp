@@ -136,8 +136,6 @@ std::optional<pid_t> parseThreadGroup(std::string_view status) {
     return std::nullopt;
 }
 
-// A pidfd names only a process (a thread group's leader): opening one tells a process from a
-// thread at the cost of two calls. Without pidfds the status file tells.
 bool showsOwnNamespace() {
     std::array<char, 32> buffer{};
     const ssize_t length = ::readlink("/proc/self", buffer.data(), buffer.size());
@@ -145,6 +143,8 @@ bool showsOwnNamespace() {
            parsePid(std::string_view(buffer.data(), static_cast<std::size_t>(length))) == getpid();
 }
 
+// A pidfd names only a process (a thread group's leader): opening one tells a process from a
+// thread at the cost of two calls. Without pidfds the status file tells.
 bool isProcess(pid_t id) {
     const FileDescriptor pidfd(::pidfd_open(id, 0));
     if (pidfd.isValid() || errno != ENOSYS) {
