@@ -1,5 +1,7 @@
 #include "core/aligned_timer.h"
 
+#include "core/period_grid.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -19,13 +21,10 @@ Time steadyNow() {
     return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// The first due time after `now` of a tick that was due at `due`.
-Time nextDue(Time due, Time interval, Time now) {
-    due += interval;
-    if (due <= now) {
-        due += interval * ((now - due) / interval + 1);
-    }
-    return due;
+// The first tick of a timer started at `now`: at least a second, or the interval when shorter,
+// later.
+Time firstDue(Time now, Time interval) {
+    return PeriodGrid::firstAfter(now + std::min(interval, second) - Time{1}, interval);
 }
 
 } // namespace
@@ -82,7 +81,7 @@ private:
         for (AlignedTimer* timer : timers_) {
             if (timer->due_ <= now + earlyWake) {
                 due.push_back({timer, timer->start_});
-                timer->due_ = nextDue(timer->due_, timer->interval_, now);
+                timer->due_ = PeriodGrid::next(timer->due_, timer->interval_, now);
             }
         }
         const auto run = [&](auto step) {
@@ -125,8 +124,7 @@ AlignedTimer::~AlignedTimer() {
 void AlignedTimer::start(std::chrono::milliseconds interval) {
     thread_local std::uint64_t starts = 0;
     interval_ = std::max(interval, Time{1});
-    const Time now = steadyNow();
-    due_ = now - now % second + second + interval_;
+    due_ = firstDue(steadyNow(), interval_);
     start_ = ++starts;
     active_ = true;
     AlignedTicker::ofThisThread().add(*this);

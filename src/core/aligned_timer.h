@@ -6,11 +6,12 @@
 
 namespace pilvo {
 
-/// A repeating timer whose ticks fall on whole seconds of the steady clock. The timers of a thread
-/// share one toolkit timer, so every timer due on the same second ticks in the same wake of the
-/// thread instead of each waking it at a phase of its own. The first tick comes one period after
-/// the whole second that follows `start()`; a thread busy past a tick skips it rather than catch
-/// up. Thread of its creation only.
+/// A repeating timer whose ticks fall on multiples of its interval on the steady clock. The timers
+/// of a thread share one toolkit timer, so every timer due at the same moment ticks in the same
+/// wake of the thread instead of each waking it at a phase of its own: all timers of one period
+/// share their wakes, and a timer of 2 s adds no wake to one of 1 s. The first tick comes at least
+/// a second (or the interval, when shorter) and less than a second plus the interval after
+/// `start()`; a thread busy past a tick skips it rather than catch up. Thread of its creation only.
 class AlignedTimer {
 public:
     /// A timer with a `prelude` ticks in two steps: its prelude runs before the actions of the

@@ -38,6 +38,22 @@ TEST(AlignedTimerTest, TimersStartedApartTickTogetherOnWholeSeconds) {
     EXPECT_GE(first.front() - started, 1.0) << "a whole period before the first tick";
 }
 
+TEST(AlignedTimerTest, ATimerOfTwoSecondsTicksOnEvenSecondsWithOneOfOneSecond) {
+    std::vector<double> often;
+    std::vector<double> seldom;
+    AlignedTimer everySecond([&] { often.push_back(steadySeconds()); });
+    AlignedTimer everyOther([&] { seldom.push_back(steadySeconds()); });
+    everySecond.start(1s);
+    everyOther.start(2s);
+    ASSERT_TRUE(waitUntil([&] { return seldom.size() >= 2; }, 8s));
+    const double tick = seldom.back();
+    EXPECT_NEAR(std::remainder(tick, 2.0), 0, 0.25) << "on an even second";
+    EXPECT_NEAR(seldom[1] - seldom[0], 2.0, 0.25);
+    const double sameWake =
+        *std::ranges::min_element(often, {}, [&](double other) { return std::abs(other - tick); });
+    EXPECT_NEAR(sameWake, tick, 0.03) << "one wake for both";
+}
+
 TEST(AlignedTimerTest, AStopWhileWaitingForTheWholeSecondEndsTheTicks) {
     int ticks = 0;
     AlignedTimer timer([&] { ++ticks; });
