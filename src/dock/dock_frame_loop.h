@@ -79,7 +79,9 @@ public:
     static constexpr double minimumRefreshRate = 60;
     /// Milliseconds between rounds while every view is at rest, where the pointer service reports
     /// motion: a round then only catches what sends no report, such as a pointer warped into a zone.
-    static constexpr int slowPollInterval = 1000;
+    /// The period of the program's other resting work (window and process scans), with which it
+    /// shares its wakes.
+    static constexpr int slowPollInterval = 2000;
     /// The same where the pointer service cannot report motion, so that a pointer arriving is
     /// noticed soon.
     static constexpr int blindPollInterval = 200;
@@ -116,8 +118,8 @@ private:
     std::shared_ptr<PointerService> pointerService_;
     const Clock& clock_;
     QTimer timer_;
-    /// The poll at rest, on whole seconds with the program's other periodic work, so that it wakes
-    /// nothing of its own. The pointer is asked for first and read after that work, so that the
+    /// The poll at rest, due with the program's other periodic work, so that it wakes nothing of
+    /// its own. The pointer is asked for first and read after that work, so that the
     /// thread does not sleep for the answer.
     AlignedTimer restingTimer_{[this] { runRound(); }, [this] { requestPointer(); }};
     QTimer wakeRound_;

@@ -112,14 +112,18 @@ public:
     /// from it when a scan looks at it again.
     void periodicRescan();
 
-    static constexpr std::chrono::milliseconds rescanInterval{1000};
-    static constexpr std::array<unsigned, 3> youngRechecks{1, 4, 16};
-    static constexpr unsigned recheckRounds = 20;
-    static constexpr unsigned kernelThreadRecheckRounds = 60;
-    static constexpr unsigned relistRounds = 10;
+    static constexpr std::chrono::milliseconds rescanInterval{2000};
+    /// In scans: 2, 4 and 16 s.
+    static constexpr std::array<unsigned, 3> youngRechecks{1, 2, 8};
+    /// 20 s.
+    static constexpr unsigned recheckRounds = 10;
+    /// A minute.
+    static constexpr unsigned kernelThreadRecheckRounds = 30;
+    /// 10 s.
+    static constexpr unsigned relistRounds = 5;
     /// Where /proc and the ids handed out belong to this process's pid namespace: a listing then
-    /// only drops kernel threads that have ended.
-    static constexpr unsigned ownNamespaceRelistRounds = 60;
+    /// only drops kernel threads that have ended. A minute.
+    static constexpr unsigned ownNamespaceRelistRounds = 30;
     static constexpr std::size_t probedIds = 256;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
