@@ -1,6 +1,7 @@
 #include "model/trash_observation_worker.h"
 
 #include "core/error.h"
+#include "core/period_grid.h"
 #include "model/trash_state_monitor.h"
 #include "platform/file_system.h"
 
@@ -49,9 +50,14 @@ TrashObservationWorker::~TrashObservationWorker() {
 void TrashObservationWorker::start() {
     queue_.async([this] {
         const std::uint64_t timer = ++timer_;
-        queue_.asyncAfter(configuration_.interval + mergeDelay, [this, timer] { tick(timer); });
+        arm(timer, Clock::time_point(PeriodGrid::firstAfter(Clock::now().time_since_epoch(),
+                                                            Clock::duration(configuration_.interval))));
         schedule();
     });
+}
+
+void TrashObservationWorker::arm(std::uint64_t timer, Clock::time_point due) {
+    queue_.asyncAfter(due - Clock::now(), [this, timer, due] { tick(timer, due); });
 }
 
 void TrashObservationWorker::stop() {
@@ -70,14 +76,17 @@ void TrashObservationWorker::stopOnQueue() {
     }
 }
 
-// A tick is a request like the others, merged into a pending scan. It comes `mergeDelay` after
-// the period and scans at once, so the merge costs the queue no second wake. A later start
-// replaces the timer: the earlier one's ticks end.
-void TrashObservationWorker::tick(std::uint64_t timer) {
+// A tick is a request like the others, merged into a pending scan, and otherwise scans at once, so
+// that it costs the queue no second wake. Ticks fall on multiples of the period on the steady
+// clock, where the program's other periodic work wakes too; a late one skips what it missed. A
+// later start replaces the timer: the earlier one's ticks end.
+void TrashObservationWorker::tick(std::uint64_t timer, Clock::time_point due) {
     if (stopped_ || timer != timer_) {
         return;
     }
-    queue_.asyncAfter(configuration_.interval, [this, timer] { tick(timer); });
+    arm(timer,
+        Clock::time_point(PeriodGrid::next(due.time_since_epoch(), Clock::duration(configuration_.interval),
+                                           Clock::now().time_since_epoch())));
     if (!pending_) {
         scan();
     }

@@ -55,7 +55,10 @@ public:
     void refresh();
 
 private:
-    void tick(std::uint64_t timer);
+    using Clock = std::chrono::steady_clock;
+
+    void arm(std::uint64_t timer, Clock::time_point due);
+    void tick(std::uint64_t timer, Clock::time_point due);
     void schedule();
     void scan();
     void updateWatchers(const QStringList& paths);
