@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notification_center.h"
 #include "platform/accessibility_element.h"
 #include "platform/accessibility_observer.h"
 
@@ -21,6 +22,11 @@ public:
 
     /// Lets the system ask the user for trust when the process lacks it; answers the trust state.
     virtual bool requestTrust() = 0;
+
+    /// Where `trustDidChange` is posted, on the main thread, whenever `isProcessTrusted` answers
+    /// otherwise; null where the host cannot tell, and callers ask again from time to time.
+    virtual NotificationCenter* trustNotifications() { return nullptr; }
+    static inline const QString trustDidChange = QStringLiteral("AccessibilityTrustDidChange");
 
     virtual AccessibilityResult<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                                        const QString& attribute) = 0;

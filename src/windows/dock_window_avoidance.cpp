@@ -17,15 +17,21 @@ DockWindowAvoidance::DockWindowAvoidance(WindowControlServices services)
     NotificationCenter& workspace = services_.workspace->notificationCenter();
     for (const QString& name : {Workspace::didLaunchApplication, Workspace::didTerminateApplication,
                                 Workspace::didActivateApplication}) {
-        workspaceObservers_.push_back(workspace.observe(name, reconcileAll));
+        observations_.push_back(workspace.observe(name, reconcileAll));
     }
     if (services_.spaces) {
-        workspaceObservers_.push_back(services_.spaces->notificationCenter().observe(
+        observations_.push_back(services_.spaces->notificationCenter().observe(
             FullScreenSpaces::activeSpaceChanged, reconcileAll));
     }
-    workspaceObservers_.push_back(workspace.observe(Workspace::didWake, reconcileAll));
+    observations_.push_back(workspace.observe(Workspace::didWake, reconcileAll));
+    if (NotificationCenter* trust =
+            services_.accessibility ? services_.accessibility->trustNotifications() : nullptr) {
+        trustReported_ = true;
+        observations_.push_back(
+            trust->observe(Accessibility::trustDidChange, [this](const Notification&) { poll(); }));
+    }
     timer_ = std::make_unique<AlignedTimer>([this] { poll(); });
-    timer_->start(pollInterval);
+    updatePolling(false);
 }
 
 DockWindowAvoidance::~DockWindowAvoidance() {
@@ -63,7 +69,7 @@ void DockWindowAvoidance::stop() {
 
 void DockWindowAvoidance::stopObserving() {
     timer_.reset();
-    workspaceObservers_.clear();
+    observations_.clear();
 }
 
 void DockWindowAvoidance::reconcile(bool fullScan) {
@@ -72,7 +78,24 @@ void DockWindowAvoidance::reconcile(bool fullScan) {
     }
     const bool active = enabled_ && services_.isTrusted() && !regions_.empty();
     permit_->setActive(active);
-    worker().configure(regions_, active ? trackedProcesses() : std::vector<pid_t>{}, active, fullScan);
+    std::vector<pid_t> processes = active ? trackedProcesses() : std::vector<pid_t>{};
+    updatePolling(!processes.empty());
+    worker().configure(regions_, std::move(processes), active, fullScan);
+}
+
+// Where trust changes are reported, the poll has nothing to notice while its safety net has no
+// application to look at, and rests; the workspace's events bring it back.
+void DockWindowAvoidance::updatePolling(bool tracking) {
+    if (!timer_) {
+        return;
+    }
+    if (!trustReported_ || tracking) {
+        if (!timer_->isActive()) {
+            timer_->start(pollInterval);
+        }
+    } else {
+        timer_->stop();
+    }
 }
 
 bool DockWindowAvoidance::isTracked(const RunningApplication& application) const {

@@ -19,7 +19,8 @@ namespace pilvo {
 /// trusted and there is at least one band. Main thread only.
 class DockWindowAvoidance {
 public:
-    /// Starts inactive, observing the workspace and polling every second.
+    /// Starts inactive, observing the workspace and the trust state. Polls every second where trust
+    /// changes are not reported, else only while avoidance is active with applications to track.
     explicit DockWindowAvoidance(WindowControlServices services);
     ~DockWindowAvoidance();
     DockWindowAvoidance(const DockWindowAvoidance&) = delete;
@@ -34,9 +35,11 @@ public:
     /// Turns avoidance off for good; later calls, notifications and ticks change nothing.
     void stop();
 
-    /// The once-a-second check that the timer runs: notices a trust flip, else hands the
-    /// frontmost regular application to the worker's safety net.
+    /// The once-a-second check that the timer runs, and a reported trust change: notices a trust
+    /// flip, else hands the frontmost regular application to the worker's safety net.
     void poll();
+
+    bool isPolling() const { return timer_ && timer_->isActive(); }
 
     const DockAvoidancePermit& permit() const { return *permit_; }
 
@@ -46,6 +49,8 @@ private:
     bool isTracked(const RunningApplication& application) const;
     std::vector<pid_t> trackedProcesses() const;
     void stopObserving();
+    /// Whether the timer runs: always without trust reports, else while `tracking` applications.
+    void updatePolling(bool tracking);
 
     WindowControlServices services_;
     std::shared_ptr<DockAvoidancePermit> permit_ = std::make_shared<DockAvoidancePermit>();
@@ -55,8 +60,9 @@ private:
     std::vector<DockAvoidanceRegion> regions_;
     bool enabled_ = false;
     bool previousTrust_ = false;
+    bool trustReported_ = false;
     std::unique_ptr<AlignedTimer> timer_;
-    std::vector<NotificationCenter::Observation> workspaceObservers_;
+    std::vector<NotificationCenter::Observation> observations_;
     bool stopped_ = false;
 };
 

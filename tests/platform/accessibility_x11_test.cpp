@@ -30,6 +30,9 @@ TEST_F(AccessibilityX11Test, TrustFollowsTheWindowManagersCheckWindowWithoutAski
     const xcb_window_t manager = X11Root::supportingWindow(*client);
     ASSERT_NE(manager, xcb_window_t{XCB_WINDOW_NONE});
     const auto trusted = [&] { return accessibility->isProcessTrusted(); };
+    int changes = 0;
+    const NotificationCenter::Observation observation = accessibility->trustNotifications()->observe(
+        Accessibility::trustDidChange, [&](const Notification&) { ++changes; });
 
     const xcb_window_t check = createWindow();
     setCheck(client->root(), check);
@@ -42,6 +45,7 @@ TEST_F(AccessibilityX11Test, TrustFollowsTheWindowManagersCheckWindowWithoutAski
     ASSERT_TRUE(waitUntil([&] { return !trusted(); })) << "a window manager whose check window went away";
     setCheck(client->root(), manager);
     EXPECT_TRUE(waitUntil(trusted)) << "the first window manager named again";
+    EXPECT_EQ(changes, 4) << "every change reported, once";
 }
 
 } // namespace

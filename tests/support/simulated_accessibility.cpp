@@ -105,6 +105,12 @@ void SimulatedAccessibility::record(Kind kind, const AccessibilityElement& eleme
     journal_.push_back({kind, element, name});
 }
 
+void SimulatedAccessibility::setTrusted(bool trusted) {
+    if (std::exchange(trusted_, trusted) != trusted && trustReported_) {
+        trust_.post(trustDidChange);
+    }
+}
+
 bool SimulatedAccessibility::isProcessTrusted() {
     record(Kind::trust, {}, {});
     return trusted_;

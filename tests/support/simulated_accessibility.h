@@ -88,7 +88,10 @@ public:
     void quit(pid_t pid);
     void closeWindow(const AccessibilityElement& element);
 
-    void setTrusted(bool trusted) { trusted_ = trusted; }
+    /// Posts the change where `reportTrustChanges` is on.
+    void setTrusted(bool trusted);
+    /// From now on the trust state's changes are reported, as the X11 host does.
+    void reportTrustChanges() { trustReported_ = true; }
     void setLeftButtonDown(bool down) { leftButtonDown_ = down; }
     void setWindowNumbers(bool available) { windowNumbers_ = available; }
 
@@ -105,6 +108,7 @@ public:
 
     bool isProcessTrusted() override;
     bool requestTrust() override;
+    NotificationCenter* trustNotifications() override { return trustReported_ ? &trust_ : nullptr; }
     AccessibilityResult<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                                const QString& attribute) override;
     AccessibilityError setAttributeValue(const AccessibilityElement& element, const QString& attribute,
@@ -138,6 +142,8 @@ private:
     pid_t nextPID_ = 1000;
     std::uint64_t nextWindow_ = 0x400001;
     bool trusted_ = true;
+    bool trustReported_ = false;
+    NotificationCenter trust_;
     bool leftButtonDown_ = false;
     bool windowNumbers_ = true;
     int prompts_ = 0;

@@ -75,6 +75,24 @@ TEST_F(DockWindowAvoidanceTest, RevokedPermissionIsNoticedByThePollAndTurnsAvoid
     EXPECT_EQ(passes(), 2u);
 }
 
+TEST_F(DockWindowAvoidanceTest, WhereTrustChangesAreReportedThePollRunsOnlyWhileApplicationsAreTracked) {
+    EXPECT_TRUE(avoidance.isPolling()) << "without reports, always";
+    desktop->reportTrustChanges();
+    DockWindowAvoidance reported{services()};
+    int changes = 0;
+    reported.onPermissionChange = [&] { ++changes; };
+    EXPECT_FALSE(reported.isPolling()) << "inactive";
+    reported.update({display}, true);
+    EXPECT_TRUE(reported.isPolling()) << "active, with the editor to track";
+    desktop->quit(editor);
+    workspace->notificationCenter().post(Workspace::didTerminateApplication);
+    EXPECT_FALSE(reported.isPolling()) << "active, with nothing to track";
+
+    desktop->setTrusted(false);
+    EXPECT_EQ(changes, 1) << "a reported flip is noticed at once";
+    EXPECT_FALSE(reported.permit().isActive());
+}
+
 TEST_F(DockWindowAvoidanceTest, PollHandsTheFrontmostApplicationToTheWorker) {
     avoidance.update({display}, true);
     passes();

@@ -81,13 +81,15 @@ std::shared_ptr<AccessibilityX11> AccessibilityX11::create() {
 AccessibilityX11::AccessibilityX11(std::shared_ptr<X11ConnectionPool> pool,
                                    std::shared_ptr<AccessibilityObserverRegistry> registry,
                                    std::unique_ptr<X11EventMonitor> monitor)
-    : pool_(std::move(pool)), registry_(std::move(registry)), monitor_(std::move(monitor)) {}
+    : pool_(std::move(pool)), registry_(std::move(registry)), monitor_(std::move(monitor)) {
+    monitor_->onWindowManagerChange = [this] { trust_.post(trustDidChange); };
+}
 
 std::shared_ptr<WindowServer> AccessibilityX11::windowServer() const {
     return std::make_shared<X11WindowServer>(pool_);
 }
 
-// Asked every second at rest: the monitor's events keep the answer, so no request is made here.
+// The monitor's events keep the answer, so no request is made here.
 bool AccessibilityX11::isProcessTrusted() {
     return monitor_->hasWindowManager();
 }

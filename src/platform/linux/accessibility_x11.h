@@ -25,6 +25,7 @@ public:
 
     bool isProcessTrusted() override;
     bool requestTrust() override;
+    NotificationCenter* trustNotifications() override { return &trust_; }
     AccessibilityResult<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                                const QString& attribute) override;
     AccessibilityError setAttributeValue(const AccessibilityElement& element, const QString& attribute,
@@ -51,6 +52,8 @@ private:
 
     std::shared_ptr<X11ConnectionPool> pool_;
     std::shared_ptr<AccessibilityObserverRegistry> registry_;
+    // Outlives the monitor, which posts to it.
+    NotificationCenter trust_;
     std::unique_ptr<X11EventMonitor> monitor_;
 };
 

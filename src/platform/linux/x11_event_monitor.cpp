@@ -169,7 +169,10 @@ void X11EventMonitor::lookForWindowManager() {
         xcb_change_window_attributes(connection_->raw(), window, XCB_CW_EVENT_MASK, &clientEvents);
     }
     checkWindow_ = window;
-    hasWindowManager_ = window != XCB_WINDOW_NONE && X11Root::isCheckWindow(*connection_, window);
+    const bool found = window != XCB_WINDOW_NONE && X11Root::isCheckWindow(*connection_, window);
+    if (hasWindowManager_.exchange(found) != found && onWindowManagerChange) {
+        onWindowManagerChange();
+    }
 }
 
 X11EventMonitor::Client& X11EventMonitor::track(xcb_window_t window) {

@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
     /// Whether an EWMH window manager runs, as the main thread's events last told: looked at again
     /// when the root's _NET_SUPPORTING_WM_CHECK changes or the check window goes away. Any thread.
     bool hasWindowManager() const { return hasWindowManager_.load(); }
+
+    /// Called on the main thread when `hasWindowManager` changes.
+    std::function<void()> onWindowManagerChange;
 
 private:
     struct Client {
