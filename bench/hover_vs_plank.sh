@@ -122,7 +122,8 @@ pilvo_icon_size() {
 now_ns() { date +%s%N; }
 # Nanoseconds PID's live threads have run.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-percent() { awk -v ns="$1" -v wall="$2" 'BEGIN { printf "%.2f", (ns > 0 ? ns : 0) / wall * 100 }'; }
+# Percent of a core, to `$3` decimals (2 unless given).
+percent() { awk -v ns="$1" -v wall="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, (ns > 0 ? ns : 0) / wall * 100 }'; }
 band_pixels() { import -window root -crop "$dock_area" +repage -depth 8 rgb:-; }
 
 # The box (x0 y0 x1 y1, screen pixels) where two dumps of the band differ: where the dock drew.
@@ -194,7 +195,7 @@ run_dock() {
   ns=$(now_ns) dock_ns=$(run_ns "$dock_pid")
   sleep "$idle_seconds"
   local idle
-  idle=$(percent $(($(run_ns "$dock_pid") - dock_ns)) $(($(now_ns) - ns)))
+  idle=$(percent $(($(run_ns "$dock_pid") - dock_ns)) $(($(now_ns) - ns)) 3)
 
   # Back and forth along the resting tiles at their middle height, from the first tile's middle to
   # the last one's.
@@ -278,7 +279,7 @@ for size in sorted({size for size, _ in runs}, reverse=True):
     for dock in ("pilvo", "plank"):
         rows = [r[:3] + [sum(r[:3])] + r[3:6] for r in runs[(size, dock)]]
         medians[dock] = [statistics.median(column) for column in zip(*rows)]
-        print(f"{dock + ' ' + str(size):<16}" + "".join(f"{m:>11.2f}" for m in medians[dock]))
+        print(f"{dock + ' ' + str(size):<16}" + "".join(f"{m:>11.{3 if n == 'idle' else 2}f}" for n, m in zip(names, medians[dock])))
     ratios = [p / q if q else float("inf") for p, q in zip(medians["pilvo"], medians["plank"])]
     print(f"{'Pilvo/Plank':<16}" + "".join(f"{r:>11.2f}" for r in ratios))
 PYTHON
