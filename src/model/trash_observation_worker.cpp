@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <vector>
 
 namespace pilvo {
 
@@ -130,20 +131,24 @@ void TrashObservationWorker::scan() {
 }
 
 void TrashObservationWorker::updateWatchers(const QStringList& paths) {
-    QStringList wanted;
-    for (const QString& path : paths) {
-        wanted.append(FileSystem::standardPath(path));
-    }
-    for (const auto& [path, watch] : std::map(watchers_)) {
-        if (!wanted.contains(path)) {
-            forget(path);
+    if (paths != asked_) {
+        asked_ = paths;
+        wanted_.clear();
+        for (const QString& path : paths) {
+            wanted_.append(FileSystem::standardPath(path));
         }
-    }
-    if (wanted != wanted_) {
-        wanted_ = wanted;
         unwatchable_.clear();
     }
-    for (const QString& path : wanted) {
+    std::vector<QString> unwanted;
+    for (const auto& [path, watch] : watchers_) {
+        if (!wanted_.contains(path)) {
+            unwanted.push_back(path);
+        }
+    }
+    for (const QString& path : unwanted) {
+        forget(path);
+    }
+    for (const QString& path : wanted_) {
         if (!watchers_.contains(path) && !unwatchable_.contains(path)) {
             watch(path);
         }

@@ -71,7 +71,9 @@ private:
     std::uint64_t timer_ = 0;
     /// By standardized path; a missing path is watched through its parent.
     std::map<QString, int> watchers_;
-    /// The paths the last scan wanted watched, and those of them that could not be.
+    /// The paths the last scan wanted watched, as given and standardized, and those of them that
+    /// could not be.
+    QStringList asked_;
     QStringList wanted_;
     QStringList unwatchable_;
     bool pending_ = false;
