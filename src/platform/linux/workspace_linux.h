@@ -113,17 +113,16 @@ public:
     void periodicRescan();
 
     static constexpr std::chrono::milliseconds rescanInterval{2000};
-    /// In scans: 2, 4 and 16 s.
-    static constexpr std::array<unsigned, 3> youngRechecks{1, 2, 8};
-    /// 20 s.
-    static constexpr unsigned recheckRounds = 10;
-    /// A minute.
-    static constexpr unsigned kernelThreadRecheckRounds = 30;
-    /// 10 s.
-    static constexpr unsigned relistRounds = 5;
+    // Round counts of the periodic scan, as the times they stand for.
+    static constexpr std::array<unsigned, 3> youngRechecks{std::chrono::seconds(2) / rescanInterval,
+                                                           std::chrono::seconds(4) / rescanInterval,
+                                                           std::chrono::seconds(16) / rescanInterval};
+    static constexpr unsigned recheckRounds = std::chrono::seconds(20) / rescanInterval;
+    static constexpr unsigned kernelThreadRecheckRounds = std::chrono::minutes(1) / rescanInterval;
+    static constexpr unsigned relistRounds = std::chrono::seconds(10) / rescanInterval;
     /// Where /proc and the ids handed out belong to this process's pid namespace: a listing then
-    /// only drops kernel threads that have ended. A minute.
-    static constexpr unsigned ownNamespaceRelistRounds = 30;
+    /// only drops kernel threads that have ended.
+    static constexpr unsigned ownNamespaceRelistRounds = std::chrono::minutes(1) / rescanInterval;
     static constexpr std::size_t probedIds = 256;
     static inline const QString finderBundlePath = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
